@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Component.h"
+
+namespace mz {
+
+// Sound as the game sees it: clips by name, and sources that play them.
+
+// A clip: 16-bit interleaved stereo PCM at 44100 Hz, made by the game's own synthesiser.
+struct AudioClip {
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+    std::string name;
+    std::vector<std::int16_t> samples;
+    double seconds() const { return double(samples.size()) / (kRate * kChannels); }
+};
+
+class AudioLibrary {
+public:
+    void add(AudioClip clip);
+    const AudioClip* find(const std::string& name) const;
+
+private:
+    std::map<std::string, AudioClip> clips_;
+};
+
+// The backend's sound output. A source is known by an id the engine gives it.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(int sourceId, const AudioClip* clip, bool loop, float volume) = 0;
+    virtual void stop(int sourceId) = 0;
+    virtual bool isPlaying(int sourceId) const = 0;
+    // Game time passes (the headless device measures clips against it).
+    virtual void advance(double /*seconds*/) {}
+};
+
+// A sound source on an object. play() starts its clip from the beginning (stopping it first if
+// it was playing); a source stops when its object is destroyed. play() and stop() are recorded as
+// events by the engine (Engine::events).
+class AudioSource final : public Cloneable<AudioSource> {
+public:
+    AudioSource() = default;
+    explicit AudioSource(std::string c, bool l = false, float v = 1) : clip(std::move(c)), loop(l), volume(v) {}
+    AudioSource(const AudioSource& o) : Cloneable(o), clip(o.clip), loop(o.loop), volume(o.volume) {}
+
+    std::string clip;
+    bool loop = false;
+    float volume = 1;
+
+    void play();
+    void stop();
+    bool isPlaying() const;
+
+private:
+    friend class Engine;
+    int id_ = 0;  // given when the object enters a live scene
+};
+
+}  // namespace mz

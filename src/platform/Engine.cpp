@@ -1,0 +1,542 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mz {
+
+namespace {
+constexpr int kMaxChainedLoads = 16;
+constexpr int kMaxStartRounds = 64;
+
+template <class F>
+void walk(GameObject& o, bool activeOnly, const F& f) {
+    if (o.destroyed() || (activeOnly && !o.activeSelf())) return;
+    f(o);
+    // Index loop: f may add children to the objects it visits.
+    for (int i = 0; i < o.childCount(); ++i) walk(*o.child(i), activeOnly, f);
+}
+}  // namespace
+
+Engine::Engine(Host& host, AudioDevice& audio, KeyValueStore& store)
+    : host_(host), audio_(audio), store_(store) {
+    setSortingLayers({"Default"});
+}
+
+Engine::~Engine() {
+    // Free the world while the engine is still whole: behaviours' destructors may touch sources.
+    while (!roots_.empty()) {
+        auto r = std::move(roots_.back());
+        roots_.pop_back();
+        freeTree(std::move(r));
+    }
+}
+
+// ---------------------------------------------------------------- content
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
+
+const GameObject* Engine::registerTemplate(std::unique_ptr<GameObject> root) {
+    const std::string name = root->name();
+    auto& slot = templates_[name];
+    slot = std::move(root);
+    return slot.get();
+}
+
+const GameObject* Engine::findTemplate(const std::string& name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.get();
+}
+
+void Engine::setSortingLayers(std::vector<std::string> bottomToTop) { layers_ = std::move(bottomToTop); }
+
+int Engine::layerRank(const std::string& layer) const {
+    auto it = std::find(layers_.begin(), layers_.end(), layer);
+    return it == layers_.end() ? -1 : static_cast<int>(it - layers_.begin());
+}
+
+void Engine::setScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+    camera_.screenWidth = static_cast<float>(width);
+    camera_.screenHeight = static_cast<float>(height);
+}
+
+// ---------------------------------------------------------------- objects
+
+void Engine::adoptRoot(std::unique_ptr<GameObject> object) {
+    object->parent_ = nullptr;
+    roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Engine::detachRoot(GameObject* object) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+void Engine::enterWorld(GameObject& object) {
+    object.setEngineRecursive(this);
+    walk(object, false, [this](GameObject& o) {
+        for (auto& c : o.components_)
+            if (auto* s = dynamic_cast<AudioSource*>(c.get())) s->id_ = nextSourceId_++;
+    });
+}
+
+GameObject* Engine::create(const std::string& name, GameObject* parent) {
+    auto o = std::make_unique<GameObject>(name);
+    GameObject* raw = o.get();
+    raw->engine_ = this;
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(o));
+    } else {
+        adoptRoot(std::move(o));
+    }
+    return raw;
+}
+
+void Engine::componentAdded(GameObject& object, Component& c) {
+    if (auto* s = dynamic_cast<AudioSource*>(&c)) s->id_ = nextSourceId_++;
+    if (!building_ && object.activeInHierarchy()) wake(object);
+}
+
+GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    auto copy = original.cloneTree();
+    copy->name_ = original.name() + "(Clone)";
+    GameObject* raw = copy.get();
+    enterWorld(*raw);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+    } else {
+        adoptRoot(std::move(copy));
+    }
+    raw->setPosition(position);
+    raw->setRotation(rotation);
+    if (!building_ && raw->activeInHierarchy()) wake(*raw);
+    return raw;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+    return instantiate(original, original.localPosition(), original.localRotation(), parent);
+}
+
+GameObject* Engine::find(const std::string& name) const {
+    GameObject* found = nullptr;
+    std::function<bool(GameObject&)> search = [&](GameObject& o) {
+        if (o.destroyed() || !o.activeSelf()) return false;
+        if (o.name() == name) {
+            found = &o;
+            return true;
+        }
+        for (int i = 0; i < o.childCount(); ++i)
+            if (search(*o.child(i))) return true;
+        return false;
+    };
+    for (const auto& r : roots_)
+        if (search(*r)) break;
+    return found;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& f) const {
+    for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i], false, f);
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->destroyed_ || object->engine_ != this) return;
+    walk(*object, false, [](GameObject& o) { o.destroyed_ = true; });
+    object->destroyed_ = true;
+    pendingDestroy_.push_back(object);
+}
+
+void Engine::keepAcrossLoads(GameObject* object) {
+    if (!object || !object->alive()) return;
+    if (object->parent_) object->setParent(nullptr, true);
+    object->keepAcrossLoads_ = true;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::objectActivated(GameObject& object) {
+    if (!building_) wake(object);
+}
+
+void Engine::wake(GameObject& object) {
+    std::vector<Behaviour*> todo;
+    walk(object, true, [&](GameObject& o) {
+        for (auto& c : o.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->created_) todo.push_back(b);
+    });
+    for (Behaviour* b : todo) {
+        // An earlier hook may have destroyed or deactivated it.
+        if (b->created_ || !b->object().alive() || !b->object().activeInHierarchy()) continue;
+        b->created_ = true;
+        b->onCreate();
+    }
+}
+
+void Engine::collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const {
+    out.clear();
+    for (size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i], activeOnly, [&](GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        });
+}
+
+void Engine::runStarts() {
+    std::vector<Behaviour*> list;
+    for (int round = 0; round < kMaxStartRounds; ++round) {
+        collectBehaviours(list, true);
+        bool any = false;
+        for (Behaviour* b : list) {
+            if (!b->created_ || b->started_ || !b->enabled) continue;
+            if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+            b->started_ = true;
+            any = true;
+            b->onStart();
+        }
+        if (!any) return;
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::step(float dt) {
+    ++frame_;
+    time_ += dt;
+    deltaTime_ = dt;
+    audio_.advance(dt);
+
+    handlePointer();
+    runStarts();
+
+    std::vector<Behaviour*> list;
+    collectBehaviours(list, true);
+    for (Behaviour* b : list) {
+        if (!b->enabled || !b->started_) continue;
+        if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+        b->onUpdate();
+    }
+
+    resumeSequences();
+    freeDestroyed();
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        performLoad(name);
+    }
+    if (renderer_) renderer_->draw(*this);
+}
+
+void Engine::resumeSequences() {
+    std::vector<Behaviour*> list;
+    collectBehaviours(list, true);
+    for (Behaviour* b : list) {
+        if (b->sequences_.empty()) continue;
+        // Index loop: a resumed sequence may start others on the same behaviour.
+        for (size_t i = 0; i < b->sequences_.size(); ++i) {
+            if (!b->object().alive() || !b->object().activeInHierarchy()) break;
+            if (b->sequences_[i].ready(time_, frame_)) b->sequences_[i].resume();
+        }
+        auto& seqs = b->sequences_;
+        seqs.erase(std::remove_if(seqs.begin(), seqs.end(), [](const Sequence& s) { return s.done(); }),
+                   seqs.end());
+    }
+}
+
+void Engine::freeDestroyed() {
+    // onDestroy may destroy more objects; go round until nothing is left.
+    while (!pendingDestroy_.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(pendingDestroy_);
+        // Only the topmost destroyed object of each tree is freed by hand; its subtree goes with it.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : batch)
+            if (!o->parent_ || !o->parent_->destroyed_) tops.push_back(o);
+        std::vector<std::unique_ptr<GameObject>> owned;
+        for (GameObject* o : tops) {
+            auto p = o->parent_ ? o->parent_->detachChild(o) : detachRoot(o);
+            if (p) owned.push_back(std::move(p));
+        }
+        for (auto& p : owned) freeTree(std::move(p));
+    }
+}
+
+void Engine::freeTree(std::unique_ptr<GameObject> object) {
+    walk(*object, false, [](GameObject& o) { o.destroyed_ = true; });
+    std::vector<GameObject*> all;
+    std::function<void(GameObject&)> gather = [&](GameObject& o) {
+        all.push_back(&o);
+        for (auto& c : o.children_) gather(*c);
+    };
+    gather(*object);
+    // A hook may have asked to destroy something inside this tree: forget it, it is going now.
+    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                         [&](GameObject* p) {
+                                             return std::find(all.begin(), all.end(), p) != all.end();
+                                         }),
+                          pendingDestroy_.end());
+    for (GameObject* o : all) {
+        if (o == pressed_) pressed_ = nullptr;
+        if (o == pressedButton_) pressedButton_ = nullptr;
+        for (auto& c : o->components_) {
+            if (auto* s = dynamic_cast<AudioSource*>(c.get())) stopSource(*s);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onDestroy();
+        }
+    }
+    // Sequences die with their behaviours here, before any could be resumed again.
+    object.reset();
+}
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
+    pendingLoad_ = name;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
+    performLoad(name);
+}
+
+void Engine::performLoad(const std::string& first) {
+    std::string name = first;
+    for (int chain = 0; chain < kMaxChainedLoads; ++chain) {
+        freeDestroyed();
+        std::vector<std::unique_ptr<GameObject>> leaving;
+        for (auto& r : roots_)
+            if (!r->keepAcrossLoads_) leaving.push_back(std::move(r));
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), nullptr), roots_.end());
+        for (auto& r : leaving) freeTree(std::move(r));
+
+        building_ = true;
+        activeScene_ = name;
+        try {
+            scenes_.at(name)(*this);
+        } catch (...) {
+            building_ = false;
+            throw;
+        }
+        building_ = false;
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (roots_[i]->activeSelf()) wake(*roots_[i]);
+        if (pendingLoad_.empty()) {
+            runStarts();
+            return;
+        }
+        name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+    }
+    throw std::runtime_error("scene loads keep asking for more loads: stopped at \"" + name + "\"");
+}
+
+// ---------------------------------------------------------------- pointer
+
+void Engine::pointerPressed(Vec2 s) { pointerQueue_.push_back({PointerEvent::Press, s}); }
+void Engine::pointerMoved(Vec2 s) { pointerQueue_.push_back({PointerEvent::Move, s}); }
+void Engine::pointerReleased(Vec2 s) { pointerQueue_.push_back({PointerEvent::Release, s}); }
+
+std::vector<int> Engine::hierarchyPath(const GameObject& o) const {
+    std::vector<int> path;
+    const GameObject* cur = &o;
+    while (cur) {
+        const auto& siblings = cur->parent_ ? cur->parent_->children_ : roots_;
+        int idx = 0;
+        for (size_t i = 0; i < siblings.size(); ++i)
+            if (siblings[i].get() == cur) idx = static_cast<int>(i);
+        path.push_back(idx);
+        cur = cur->parent_;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool Engine::drawnAbove(const GameObject& a, const GameObject& b) const {
+    auto key = [this](const GameObject& o) {
+        const Sprite* s = o.get<Sprite>();
+        return std::make_pair(layerRank(s ? s->layer : "Default"), s ? s->order : 0);
+    };
+    const auto ka = key(a), kb = key(b);
+    if (ka != kb) return ka > kb;
+    return hierarchyPath(a) > hierarchyPath(b);
+}
+
+namespace {
+bool insideUi(const GameObject& o, Vec2 size, Vec2 p) {
+    const Vec3 c = o.position();
+    const Vec3 sc = o.lossyScale();
+    const float hw = std::abs(size.x * sc.x) / 2, hh = std::abs(size.y * sc.y) / 2;
+    return p.x >= c.x - hw && p.x <= c.x + hw && p.y >= c.y - hh && p.y <= c.y + hh;
+}
+}  // namespace
+
+GameObject* Engine::uiAt(Vec2 p) const {
+    // The last element in hierarchy order is drawn on top, so it wins.
+    GameObject* hit = nullptr;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i], true, [&](GameObject& o) {
+            if (auto* b = o.get<UiButton>(); b && b->enabled && insideUi(o, b->size, p)) hit = &o;
+            else if (auto* im = o.get<UiImage>(); im && im->enabled && im->catchesPointer && insideUi(o, im->size, p))
+                hit = &o;
+        });
+    return hit;
+}
+
+GameObject* Engine::colliderAt(Vec2 p) const {
+    GameObject* best = nullptr;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i], true, [&](GameObject& o) {
+            const BoxCollider* c = o.get<BoxCollider>();
+            if (!c || !c->enabled) return;
+            const float depth = o.position().z - camera_.position.z;
+            const Vec3 w = camera_.screenToWorld({p.x, p.y, depth});
+            const glm::vec4 local = glm::inverse(o.worldMatrix()) * glm::vec4(w, 1);
+            if (std::abs(local.x - c->offset.x) > c->size.x / 2) return;
+            if (std::abs(local.y - c->offset.y) > c->size.y / 2) return;
+            if (!best || drawnAbove(o, *best)) best = &o;
+        });
+    return best;
+}
+
+void Engine::handlePointer() {
+    auto queue = std::move(pointerQueue_);
+    pointerQueue_.clear();
+    auto each = [](GameObject* o, void (Behaviour::*hook)()) {
+        std::vector<Behaviour*> bs;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled) bs.push_back(b);
+        for (Behaviour* b : bs) (b->*hook)();
+    };
+    for (const PointerEvent& e : queue) {
+        pointer_ = e.at;
+        switch (e.kind) {
+            case PointerEvent::Move:
+                break;
+            case PointerEvent::Press: {
+                if (pointerDown_) break;  // a second finger is not a pointer
+                pointerDown_ = true;
+                pressFrame_ = frame_;
+                if (GameObject* ui = uiAt(e.at)) {
+                    if (ui->get<UiButton>() && ui->get<UiButton>()->enabled) pressedButton_ = ui;
+                    break;
+                }
+                if (GameObject* hit = colliderAt(e.at)) {
+                    pressed_ = hit;
+                    each(hit, &Behaviour::onPress);
+                }
+                break;
+            }
+            case PointerEvent::Release: {
+                if (!pointerDown_) break;
+                pointerDown_ = false;
+                GameObject* target = pressed_;
+                pressed_ = nullptr;
+                if (target && target->alive()) each(target, &Behaviour::onRelease);
+                GameObject* button = pressedButton_;
+                pressedButton_ = nullptr;
+                if (button && button->alive() && button->activeInHierarchy()) {
+                    auto* b = button->get<UiButton>();
+                    if (b && b->enabled && insideUi(*button, b->size, e.at) && uiAt(e.at) == button && b->onClick)
+                        b->onClick();
+                }
+                break;
+            }
+        }
+    }
+    if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() && pressed_->activeInHierarchy())
+        each(pressed_, &Behaviour::onDrag);
+}
+
+// ---------------------------------------------------------------- services
+
+void Engine::record(const char* kind, const std::string& what) {
+    if (recordEvents_) events_.push_back({time_, kind, what});
+}
+
+void Engine::quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    record("quit", "");
+    host_.quit();
+}
+
+void Engine::openAddress(const std::string& address) {
+    record("open", address);
+    host_.openAddress(address);
+}
+
+void Engine::playSource(AudioSource& s) {
+    record("play", s.object().name());
+    audio_.play(s.id_, audioLibrary_.find(s.clip), s.loop, s.volume);
+}
+
+void Engine::stopSource(AudioSource& s) {
+    if (!audio_.isPlaying(s.id_)) return;
+    record("stop", s.object().name());
+    audio_.stop(s.id_);
+}
+
+bool Engine::sourcePlaying(const AudioSource& s) const { return audio_.isPlaying(s.id_); }
+
+// ---------------------------------------------------------------- components with engine calls
+
+void AudioSource::play() {
+    if (Engine* e = object().engine(); e && object().alive()) e->playSource(*this);
+}
+
+void AudioSource::stop() {
+    if (Engine* e = object().engine(); e && object().alive()) e->stopSource(*this);
+}
+
+bool AudioSource::isPlaying() const {
+    Engine* e = object().engine();
+    return e && object().alive() && e->sourcePlaying(*this);
+}
+
+void AudioLibrary::add(AudioClip clip) {
+    std::string name = clip.name;
+    clips_[name] = std::move(clip);
+}
+
+const AudioClip* AudioLibrary::find(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : &it->second;
+}
+
+void ParticleEmitter::play() {
+    Engine* e = object().engine();
+    startedAt_ = e ? e->gameTime() : 0;
+    ++plays_;
+}
+
+// ---------------------------------------------------------------- behaviour services
+
+Engine& Behaviour::ctx() const {
+    Engine* e = object().engine();
+    if (!e) throw std::logic_error("a behaviour outside a live scene has no engine");
+    return *e;
+}
+
+Wait Behaviour::wait(double seconds) const { return Wait{&ctx(), seconds}; }
+
+void Behaviour::startSequence(const std::string& name) {
+    auto fn = findSequence(name);
+    if (!fn) throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
+    Sequence s = fn(*this);
+    s.rethrowIfFailed();
+    if (!s.done()) sequences_.push_back(std::move(s));
+}
+
+int Behaviour::runningSequences() const {
+    int n = 0;
+    for (const auto& s : sequences_) n += s.done() ? 0 : 1;
+    return n;
+}
+
+}  // namespace mz

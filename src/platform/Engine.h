@@ -1,0 +1,232 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Audio.h"
+#include "Behaviour.h"
+#include "Camera.h"
+#include "GameObject.h"
+#include "Host.h"
+#include "KeyValueStore.h"
+#include "Pictures.h"
+#include "Random.h"
+#include "Renderer.h"
+#include "Sequence.h"
+#include "Sprite.h"
+#include "Ui.h"
+
+namespace mz {
+
+// The engine: the world of objects, the frame loop, scenes and templates, and the services that
+// behaviours reach through Behaviour::ctx(). One Engine per running game; nothing is global.
+//
+// ONE FRAME (step(dt)), in this order:
+//   1. Time advances by dt (deltaTime() is dt from here on).
+//   2. Pointer: the presses, moves and releases queued since the last frame are handled in order
+//      (onPress, onRelease, button clicks); then, if the pointer that pressed an object in an
+//      earlier frame is still down, that object gets one onDrag.
+//   3. Start: onStart of every enabled behaviour on an active object that has not started yet,
+//      including those that appear while this phase runs.
+//   4. Update: onUpdate of every enabled, started behaviour on an active object, in hierarchy
+//      order. Objects made during this phase are updated from the next frame on.
+//   5. Sequences: every sequence whose wait is over resumes and runs to its next wait.
+//   6. Destruction: objects destroyed during the frame are freed (onDestroy, their sounds stop).
+//   7. Scene load: a pending load is carried out (below).
+//   8. Drawing, through the renderer if there is one.
+//
+// POINTER. One pointer (the mouse, or the first finger down). A press goes to the topmost
+// user-interface element under it that takes the pointer: an enabled button, or an enabled image
+// with catchesPointer (which swallows the press). Otherwise it goes to the world: the topmost
+// enabled collider on an active object under the pointer, topmost meaning drawn on top: by the
+// object's sprite's sorting layer, then its sorting order, then hierarchy order (an object
+// without a sprite counts as layer "Default", order 0). The pressed object captures the pointer:
+// its drag steps and its release reach it wherever the pointer goes, until it is freed.
+// A button click is a press and a release both over the same enabled button.
+//
+// LIFECYCLE. onCreate runs when an object is first active in a live scene: for a scene's
+// objects, after the whole scene is built; for a copy made or a behaviour added during play, at
+// once; for an object activated later, when it is activated. onStart runs in the start phase.
+//
+// SCENES. A scene is a builder registered by name. Loading one (at the end of the frame, or at
+// once with loadSceneNow outside a frame) frees every root object not marked keepAcrossLoads,
+// ending their sequences; builds the new scene; runs onCreate of every object in hierarchy order;
+// then onStart of those enabled. A load asked for during those hooks is carried out straight
+// after, before any frame of the first scene. The last load asked for in a frame wins.
+//
+// TEMPLATES. Object trees registered by name, outside the world: never updated, drawn or found.
+// instantiate() makes a deep copy whose root is named after the template plus "(Clone)".
+//
+// TIME. Game time is the sum of the frame durations that the backend passes to step(). The SDL
+// backend caps a frame at a third of a second; the headless one steps what the script asks.
+class Engine final : public Clock {
+public:
+    Engine(Host& host, AudioDevice& audio, KeyValueStore& store);
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- content
+    using SceneBuilder = std::function<void(Engine&)>;
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+    // Takes a template tree; its root's name is the template's name.
+    const GameObject* registerTemplate(std::unique_ptr<GameObject> root);
+    const GameObject* findTemplate(const std::string& name) const;
+    // Sorting layers from the bottom up; an unknown layer draws as the lowest.
+    void setSortingLayers(std::vector<std::string> bottomToTop);
+    int layerRank(const std::string& layer) const;
+    AudioLibrary& audioLibrary() { return audioLibrary_; }
+    PictureLibrary& pictures() { return pictures_; }
+    Camera& camera() { return camera_; }
+    const Camera& camera() const { return camera_; }
+
+    // ---- objects
+    // A new empty object, a root of the scene or the last child of `parent`.
+    GameObject* create(const std::string& name, GameObject* parent = nullptr);
+    // A copy of a template (or of any object) at a world position and orientation.
+    GameObject* instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            GameObject* parent = nullptr);
+    // A copy with the original's own transform.
+    GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+    // The first live, active object named exactly `name`, in hierarchy order; nullptr if none.
+    GameObject* find(const std::string& name) const;
+    // Marks the object and its children destroyed now; frees them at the end of the frame.
+    void destroy(GameObject* object);
+    // The object (moved to the root if it was a child) survives every later scene load.
+    void keepAcrossLoads(GameObject* object);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Calls f on every live object, depth first in hierarchy order (inactive ones too).
+    void forEachObject(const std::function<void(GameObject&)>& f) const;
+
+    // ---- scenes
+    void loadScene(const std::string& name);
+    void loadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+
+    // ---- time
+    void step(float dt);
+    float deltaTime() const { return deltaTime_; }
+    double gameTime() const override { return time_; }
+    long long frameNumber() const override { return frame_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+
+    // ---- screen and pointer
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int width, int height);
+    Vec2 pointerPosition() const { return pointer_; }
+    bool pointerIsDown() const { return pointerDown_; }
+    // The camera's mapping of the pointer to the world, `distance` units in front of the camera.
+    Vec3 pointerWorld(float distance) const {
+        return camera_.screenToWorld({pointer_.x, pointer_.y, distance});
+    }
+    // Backends report the pointer in screen pixels (origin bottom left); handled next frame.
+    void pointerPressed(Vec2 screen);
+    void pointerMoved(Vec2 screen);
+    void pointerReleased(Vec2 screen);
+    // What a press at this screen point would reach (for tools and tests).
+    GameObject* colliderAt(Vec2 screen) const;
+    GameObject* uiAt(Vec2 screen) const;
+
+    // ---- services
+    std::int32_t randomBelow(std::int32_t n) { return random_.below(n); }
+    Random& random() { return random_; }
+    LocalTime localTime() { return host_.localTime(); }
+    bool networkReachable() { return host_.networkReachable(); }
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    void openAddress(const std::string& address);
+    KeyValueStore& store() { return store_; }
+    AudioDevice& audio() { return audio_; }
+
+    // ---- what a person would see or hear happen, for the headless runner and tests
+    struct Event {
+        double time;
+        std::string kind;    // "play", "stop", "open", "quit"
+        std::string object;  // the sound's object, or the address
+    };
+    const std::vector<Event>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+    void setRecordEvents(bool on) { recordEvents_ = on; }
+
+    void setRenderer(Renderer* r) { renderer_ = r; }
+
+    // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
+    bool drawnAbove(const GameObject& a, const GameObject& b) const;
+
+private:
+    friend class GameObject;
+    friend class AudioSource;
+    friend class Behaviour;
+
+    void adoptRoot(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> detachRoot(GameObject* object);
+    void enterWorld(GameObject& object);
+    void componentAdded(GameObject& object, Component& c);
+    void objectActivated(GameObject& object);
+    void wake(GameObject& object);
+    void runStarts();
+    void handlePointer();
+    void resumeSequences();
+    void freeDestroyed();
+    void freeTree(std::unique_ptr<GameObject> object);
+    void performLoad(const std::string& name);
+    void record(const char* kind, const std::string& what);
+    void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
+    std::vector<int> hierarchyPath(const GameObject& o) const;
+
+    // sound sources
+    void playSource(AudioSource& s);
+    void stopSource(AudioSource& s);
+    bool sourcePlaying(const AudioSource& s) const;
+
+    Host& host_;
+    AudioDevice& audio_;
+    KeyValueStore& store_;
+    Random random_;
+    Camera camera_;
+    AudioLibrary audioLibrary_;
+    PictureLibrary pictures_;
+    Renderer* renderer_ = nullptr;
+
+    std::map<std::string, SceneBuilder> scenes_;
+    std::map<std::string, std::unique_ptr<GameObject>> templates_;
+    std::vector<std::string> layers_;
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::string pendingLoad_;
+    std::string activeScene_;
+    bool building_ = false;
+
+    double time_ = 0;
+    float deltaTime_ = 0;
+    long long frame_ = 0;
+    int targetFrameRate_ = 30;
+    int nextSourceId_ = 1;
+
+    int screenWidth_ = 540;
+    int screenHeight_ = 960;
+
+    struct PointerEvent {
+        enum Kind { Press, Move, Release } kind;
+        Vec2 at;
+    };
+    std::vector<PointerEvent> pointerQueue_;
+    Vec2 pointer_{0, 0};
+    bool pointerDown_ = false;
+    GameObject* pressed_ = nullptr;
+    GameObject* pressedButton_ = nullptr;
+    long long pressFrame_ = -1;
+
+    bool quitRequested_ = false;
+    bool recordEvents_ = false;
+    std::vector<Event> events_;
+};
+
+}  // namespace mz
