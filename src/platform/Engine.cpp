@@ -24,12 +24,10 @@ Engine::Engine(Host& host, AudioDevice& audio, KeyValueStore& store)
 }
 
 Engine::~Engine() {
-    // Free the world while the engine is still whole: behaviours' destructors may touch sources.
-    while (!roots_.empty()) {
-        auto r = std::move(roots_.back());
-        roots_.pop_back();
-        freeTree(std::move(r));
-    }
+    // Shutting down is not a game event: no onDestroy, no stop events, just free the world.
+    pendingDestroy_.clear();
+    pressed_ = pressedButton_ = nullptr;
+    while (!roots_.empty()) roots_.pop_back();
 }
 
 // ---------------------------------------------------------------- content

@@ -38,6 +38,14 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
     return owned;
 }
 
+GameObject* GameObject::addChild(const std::string& name) {
+    if (engine_) return engine_->create(name, this);
+    auto c = std::make_unique<GameObject>(name);
+    c->parent_ = this;
+    children_.push_back(std::move(c));
+    return children_.back().get();
+}
+
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (newParent == parent_) {
         // Already there: still becomes the last child, as a re-add would.

@@ -44,6 +44,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* child(int index) const;
     GameObject* lastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+    // A new empty last child. For building templates; in a live scene Engine::create does the same.
+    GameObject* addChild(const std::string& name);
     // Moves this object to be the last child of `parent` (nullptr: a root of the scene).
     void setParent(GameObject* parent, bool keepWorld = true);
     // The live engine this object belongs to; nullptr for a template.

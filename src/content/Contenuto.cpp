@@ -1,0 +1,20 @@
+#include "Contenuto.h"
+
+namespace mz {
+
+void registraContenuto(Engine& engine) {
+    engine.setSortingLayers({"Ombra", "Default", "Effetto"});
+    // The table plane z = 0 lies 10 units in front of the camera, where the pointer is mapped.
+    Camera& cam = engine.camera();
+    cam.position = {0, 0, -10};
+    cam.perspective = true;
+    cam.focus = 10;
+    cam.halfHeight = 5.2f;
+    registraArte(engine.pictures());
+    registraSuoni(engine.audioLibrary());
+    registraProva(engine);
+    registraTavolo(engine);
+    registraSchermate(engine);
+}
+
+}  // namespace mz

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Engine.h"
+
+namespace mz {
+
+// Everything the game is made of, registered with an engine: sorting layers, camera, pictures,
+// sounds, templates and scenes. Both programs and the tests call this once per engine.
+void registraContenuto(Engine& engine);
+
+// The parts, each in its own file.
+void registraProva(Engine& engine);      // "Prova": a small scene to try the engine with
+void registraTavolo(Engine& engine);     // "Gioco" and its templates
+void registraSchermate(Engine& engine);  // "Splash", "GDPR", "Menu", "Difficoltà", "Opzioni", "Regole"
+void registraArte(PictureLibrary& pictures);  // the painters of every picture name
+void registraSuoni(AudioLibrary& sounds);     // every sound clip, synthesised
+
+}  // namespace mz

@@ -1,0 +1,7 @@
+#include "Difficoltà.h"
+
+namespace mz {
+
+void Difficoltà::describe(FieldWriter& w) const { w.field("giri", giri); }
+
+}  // namespace mz
