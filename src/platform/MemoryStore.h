@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "KeyValueStore.h"
+
+namespace mz {
+
+// A store that lives only as long as the process: for tests, and the fallback when the settings
+// file cannot be used.
+class MemoryStore final : public KeyValueStore {
+  public:
+    MemoryStore() = default;
+    explicit MemoryStore(std::map<std::string, std::int32_t> initial);
+
+    std::int32_t read(const std::string& key) override;
+    void write(const std::string& key, std::int32_t value) override;
+
+    // Every key written so far (reading an absent key adds nothing).
+    const std::map<std::string, std::int32_t>& entries() const { return values_; }
+
+  private:
+    std::map<std::string, std::int32_t> values_;
+};
+
+}  // namespace mz

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "platform/MemoryStore.h"
+
+namespace mz {
+namespace {
+
+TEST(MemoryStoreTest, ReadsBackWhatWasWrittenAndZeroForTheRest) {
+    MemoryStore store;
+    EXPECT_EQ(store.read("Mazzo"), 0);
+    store.write("Mazzo", 2);
+    store.write("SwitchM", std::numeric_limits<std::int32_t>::min());
+    store.write("Mazzo", 1);
+    EXPECT_EQ(store.read("Mazzo"), 1);
+    EXPECT_EQ(store.read("mazzo"), 0) << "keys are case-sensitive";
+    EXPECT_EQ(store.read("SwitchM"), std::numeric_limits<std::int32_t>::min());
+    // Reading absent keys must not make them show up in the dump.
+    const std::map<std::string, std::int32_t> expected = {
+        {"Mazzo", 1}, {"SwitchM", std::numeric_limits<std::int32_t>::min()}};
+    EXPECT_EQ(store.entries(), expected);
+}
+
+TEST(MemoryStoreTest, StartsFromTheValuesItIsGiven) {
+    MemoryStore store({{"GDPR", 1}});
+    EXPECT_EQ(store.read("GDPR"), 1);
+    store.write("vota", 1);
+    EXPECT_EQ(store.entries().size(), 2u);
+}
+
+}  // namespace
+}  // namespace mz

@@ -1,0 +1,638 @@
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/MemoryStore.h"
+#include "platform/SqliteStore.h"
+
+namespace mz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string randomBytes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 engine(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(engine() & 0xff);
+    bytes[0] = 'x';  // certainly not the start of an SQLite header
+    return bytes;
+}
+
+// Builds fixture files with SQLite directly, the way some other program might have left them.
+void runSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error != nullptr ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// Every file and folder under `root`, with its contents for files, to show that nothing changed.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        seen[name] = entry.is_regular_file() ? readBytes(entry.path()) : std::string("<folder>");
+    }
+    return seen;
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        static int counter = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("mazzetti-") + test->test_suite_name() + "-" + test->name() +
+                           "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        for (char& c : name) {
+            if (c == '/') c = '_';
+        }
+        path_ = fs::temp_directory_path() / name;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        // Tests may leave folders without write permission behind a failure.
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<KeyValueStore> open() { return SqliteStore::open(file, diagnostics); }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        std::istringstream in(diagnostics.str());
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+
+    // The files next to the store that were put aside, oldest name first.
+    std::vector<fs::path> asideFiles(const std::string& of = "mazzetti.db") const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(of + ".corrupt-", 0) == 0)
+                found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // A healthy store holding a few values, made through the store itself.
+    void makeHealthyStore(const std::map<std::string, std::int32_t>& values) {
+        std::ostringstream quiet;
+        auto store = SqliteStore::open(file, quiet);
+        for (const auto& [key, value] : values) store->write(key, value);
+        ASSERT_EQ(quiet.str(), "");
+    }
+
+    TempDir dir;
+    fs::path folder = dir.path() / "data";
+    fs::path file = folder / "mazzetti.db";
+    std::ostringstream diagnostics;
+};
+
+SqliteStore* asSqlite(const std::unique_ptr<KeyValueStore>& store) {
+    return dynamic_cast<SqliteStore*>(store.get());
+}
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopening) {
+    const std::map<std::string, std::int32_t> values = {
+        {"Mazzo", 1},
+        {"SwitchM", -7},
+        {"partite", std::numeric_limits<std::int32_t>::max()},
+        {"vittoried", std::numeric_limits<std::int32_t>::min()}};
+    {
+        auto store = open();  // the folder does not exist yet
+        ASSERT_NE(asSqlite(store), nullptr);
+        for (const auto& [key, value] : values) store->write(key, value);
+        store->write("GDPR", 1);
+        store->write("GDPR", 0);  // overwritten, not added twice
+        EXPECT_EQ(store->read("Mazzo"), 1);
+    }
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    for (const auto& [key, value] : values) EXPECT_EQ(store->read(key), value) << key;
+    std::map<std::string, std::int32_t> expected = values;
+    expected["GDPR"] = 0;
+    EXPECT_EQ(asSqlite(store)->entries(), expected);
+    EXPECT_EQ(entriesOf(*store), expected);
+    EXPECT_EQ(diagnostics.str(), "") << "a healthy store opens silently";
+}
+
+TEST_F(SqliteStoreTest, KeysNeverWrittenReadZeroAndStayAbsent) {
+    {
+        auto store = open();
+        store->write("mazzo", 3);
+        EXPECT_EQ(store->read("Mazzo"), 0) << "keys are case-sensitive";
+        EXPECT_EQ(store->read("vota"), 0);
+        EXPECT_EQ(asSqlite(store)->entries().size(), 1u);
+    }
+    auto store = open();
+    EXPECT_EQ(store->read("Mazzo"), 0);
+    EXPECT_EQ(store->read("mazzo"), 3);
+    EXPECT_EQ(asSqlite(store)->entries().size(), 1u);
+}
+
+// Another connection sees the row while the store is still open: nothing waits in a transaction.
+TEST_F(SqliteStoreTest, WriteIsCommittedWhenItReturns) {
+    auto store = open();
+    store->write("partitem", 12);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM chiavi WHERE key = 'partitem'", -1,
+                                 &query, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(query, 0), 12);
+    sqlite3_finalize(query);
+    sqlite3_close(other);
+}
+
+TEST_F(SqliteStoreTest, KeysAreStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "O'Brien", "\"quoted\"",      "'); DROP TABLE chiavi; --",    "x' OR '1'='1", "?1",
+        "",        "trailing space ", std::string("nul\0inside", 10), "nul",          "chiavi"};
+    {
+        auto store = open();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            store->write(keys[i], static_cast<std::int32_t>(i + 1));
+    }
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store->read(keys[i]), static_cast<std::int32_t>(i + 1)) << keys[i];
+    EXPECT_EQ(asSqlite(store)->entries().size(), keys.size());
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(SqliteStoreTest, EmptyFileBecomesANewStore) {
+    fs::create_directories(folder);
+    writeBytes(file, "");
+    {
+        auto store = open();
+        ASSERT_NE(asSqlite(store), nullptr);
+        EXPECT_EQ(store->read("Mazzo"), 0);
+        store->write("Mazzo", 2);
+    }
+    auto store = open();
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_EQ(diagnostics.str(), "");
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+struct DamageCase {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class DamagedStoreTest : public SqliteStoreTest,
+                         public ::testing::WithParamInterface<DamageCase> {};
+
+// Whatever is wrong, the player's file is kept byte for byte under a new name, and the game
+// starts on the defaults with a working store.
+TEST_P(DamagedStoreTest, IsMovedAsideAndReplacedByAFreshStore) {
+    fs::create_directories(folder);
+    GetParam().make(file);
+    if (HasFatalFailure()) return;
+    const std::string original = readBytes(file);
+
+    {
+        auto store = open();
+        ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+        const auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readBytes(aside[0]), original);
+        const auto said = lines();
+        ASSERT_EQ(said.size(), 1u) << diagnostics.str();
+        EXPECT_NE(said[0].find(aside[0].string()), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
+        for (const char* key : {"Mazzo", "SwitchM", "SwitchS", "partite", "GDPR"})
+            EXPECT_EQ(store->read(key), 0) << key;
+        EXPECT_TRUE(asSqlite(store)->entries().empty());
+        store->write("SwitchS", 1);
+    }
+    auto store = open();
+    EXPECT_EQ(store->read("SwitchS"), 1) << "the fresh store keeps what is written to it";
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    EXPECT_EQ(asideFiles().size(), 1u);
+}
+
+void truncatedStore(const fs::path& file, std::uintmax_t keep) {
+    {
+        std::ostringstream quiet;
+        auto store = SqliteStore::open(file, quiet);
+        for (const char* key : {"Mazzo", "SwitchM", "SwitchS", "partite", "partitef", "GDPR"})
+            store->write(key, 1);
+    }
+    const std::uintmax_t size = fs::file_size(file);
+    ASSERT_GT(size, keep);
+    fs::resize_file(file, size - keep);
+}
+
+const char* const kOurTable = "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStoreTest,
+    ::testing::Values(
+        DamageCase{"RandomBytes", [](const fs::path& f) { writeBytes(f, randomBytes(5000, 7)); }},
+        DamageCase{"FewBytes", [](const fs::path& f) { writeBytes(f, "SQLite"); }},
+        DamageCase{"HeaderOnly",
+                   [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16)); }},
+        DamageCase{"TruncatedByAPage", [](const fs::path& f) { truncatedStore(f, 4096); }},
+        DamageCase{"TruncatedTail", [](const fs::path& f) { truncatedStore(f, 2000); }},
+        DamageCase{"ForeignTable",
+                   [](const fs::path& f) {
+                       runSql(f,
+                              "CREATE TABLE punteggi (nome TEXT, punti INTEGER);"
+                              "INSERT INTO punteggi VALUES ('anna', 3);");
+                   }},
+        DamageCase{"TextValueColumn",
+                   [](const fs::path& f) {
+                       runSql(f,
+                              "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value TEXT);"
+                              "INSERT INTO chiavi VALUES ('Mazzo', '1');");
+                   }},
+        DamageCase{"ExtraColumn",
+                   [](const fs::path& f) {
+                       runSql(f,
+                              "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL,"
+                              " note TEXT);");
+                   }},
+        DamageCase{"KeyNotUnique",
+                   [](const fs::path& f) {
+                       runSql(f,
+                              "CREATE TABLE chiavi (key TEXT, value INTEGER NOT NULL);"
+                              "INSERT INTO chiavi VALUES ('Mazzo', 1), ('Mazzo', 2);");
+                   }},
+        DamageCase{"TextValue",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) +
+                                     "INSERT INTO chiavi VALUES ('partite', 4),"
+                                     " ('Mazzo', 'uno');");
+                   }},
+        DamageCase{"RealValue",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) +
+                                     "INSERT INTO chiavi VALUES ('SwitchM', 1.5);");
+                   }},
+        DamageCase{"ValueBeyond32Bits",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) +
+                                     "INSERT INTO chiavi VALUES ('partite', 2147483648);");
+                   }},
+        DamageCase{"ValueBelow32Bits",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) +
+                                     "INSERT INTO chiavi VALUES ('partite', -2147483649);");
+                   }},
+        DamageCase{"NullKey",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) + "INSERT INTO chiavi VALUES (NULL, 1);");
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SqliteStoreTest, ValuesAtTheEdgesOf32BitsAreHealthy) {
+    fs::create_directories(folder);
+    runSql(file, std::string(kOurTable) +
+                     "INSERT INTO chiavi VALUES ('a', 2147483647), ('b', -2147483648);"
+                     "CREATE TABLE altro (x);");  // another table beside ours is tolerated
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    EXPECT_EQ(store->read("a"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store->read("b"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(diagnostics.str(), "");
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(SqliteStoreTest, SecondDamageDoesNotOverwriteTheFirst) {
+    fs::create_directories(folder);
+    const std::string first = randomBytes(3000, 1);
+    const std::string second = randomBytes(3000, 2);
+    writeBytes(file, first);
+    open()->write("Mazzo", 1);
+    writeBytes(file, second);
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    std::set<std::string> kept = {readBytes(aside[0]), readBytes(aside[1])};
+    EXPECT_EQ(kept, (std::set<std::string>{first, second}));
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(store->read("Mazzo"), 0);
+}
+
+std::string stampAt(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+TEST_F(SqliteStoreTest, TakenAsideNamesAreSkipped) {
+    fs::create_directories(folder);
+    // Take the plain and the "-2" names for the next few seconds, whichever the open lands on.
+    std::map<fs::path, std::string> taken;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t <= now + 3; ++t) {
+        for (const char* tail : {"", "-2"}) {
+            fs::path name = file;
+            name += ".corrupt-" + stampAt(t) + tail;
+            taken[name] = "earlier " + name.filename().string();
+            writeBytes(name, taken[name]);
+        }
+    }
+    const std::string garbage = randomBytes(100, 3);
+    writeBytes(file, garbage);
+
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    for (const auto& [name, bytes] : taken) EXPECT_EQ(readBytes(name), bytes) << name;
+    const auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), taken.size() + 1);
+    std::vector<fs::path> fresh;
+    for (const auto& name : aside) {
+        if (taken.count(name) == 0) fresh.push_back(name);
+    }
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(readBytes(fresh[0]), garbage);
+    const std::string name = fresh[0].filename().string();
+    EXPECT_EQ(name.substr(name.size() - 2), "-3") << name;
+}
+
+TEST_F(SqliteStoreTest, JournalOfADamagedFileGoesAsideWithIt) {
+    fs::create_directories(folder);
+    fs::path journal = file;
+    journal += "-journal";
+    const std::string garbage = randomBytes(2000, 4);
+    const std::string journalBytes = randomBytes(1500, 5);
+    writeBytes(file, garbage);
+    writeBytes(journal, journalBytes);
+
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    const auto aside = asideFiles();
+    const auto journalAside = asideFiles("mazzetti.db-journal");
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(journalAside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), garbage);
+    EXPECT_EQ(readBytes(journalAside[0]), journalBytes);
+    const auto said = lines();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(journalAside[0].string()), std::string::npos) << said[0];
+    store->write("Mazzo", 2);
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_FALSE(fs::exists(journal)) << "the fresh store commits and removes its own journal";
+}
+
+TEST_F(SqliteStoreTest, FolderInPlaceOfTheFileFallsBackToMemory) {
+    fs::create_directories(file);
+    writeBytes(file / "dentro.txt", "keep me");
+    const auto before = snapshot(dir.path());
+
+    auto store = open();
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    const auto said = lines();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
+    store->write("Mazzo", 1);
+    EXPECT_EQ(store->read("Mazzo"), 1);
+    EXPECT_EQ(entriesOf(*store), (std::map<std::string, std::int32_t>{{"Mazzo", 1}}));
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(SqliteStoreTest, FileInPlaceOfTheFolderFallsBackToMemory) {
+    folder = dir.path() / "piatto";
+    file = folder / "mazzetti.db";
+    writeBytes(folder, "not a folder");
+    const auto before = snapshot(dir.path());
+
+    auto store = open();
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    store->write("vota", 1);
+    EXPECT_EQ(store->read("vota"), 1);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(SqliteStoreTest, UnwritableFolderKeepsTheFileAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permissions";
+    makeHealthyStore({{"Mazzo", 2}, {"GDPR", 1}});
+    if (HasFatalFailure()) return;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = snapshot(dir.path());
+    {
+        auto store = open();
+        ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+        EXPECT_EQ(store->read("Mazzo"), 2) << "what could be read is still used this run";
+        EXPECT_EQ(store->read("GDPR"), 1);
+        store->write("Mazzo", 0);
+        EXPECT_EQ(store->read("Mazzo"), 0);
+    }
+    EXPECT_EQ(snapshot(dir.path()), before);
+    fs::permissions(folder, fs::perms::owner_all);
+    auto store = open();
+    EXPECT_EQ(store->read("Mazzo"), 2);
+}
+
+TEST_F(SqliteStoreTest, UnwritableFolderWithoutAFileCreatesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permissions";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    auto store = open();
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    EXPECT_EQ(store->read("Mazzo"), 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(SqliteStoreTest, ReadOnlyFileIsReadButNotChanged) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes regardless of permissions";
+    makeHealthyStore({{"SwitchM", 1}});
+    if (HasFatalFailure()) return;
+    fs::permissions(file, fs::perms::owner_read);
+    const auto before = snapshot(dir.path());
+    auto store = open();
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    EXPECT_EQ(store->read("SwitchM"), 1);
+    store->write("SwitchM", 0);
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// A store another program holds locked is not damaged: it must not be moved aside.
+TEST_F(SqliteStoreTest, LockedStoreIsLeftAlone) {
+    makeHealthyStore({{"partited", 5}});
+    if (HasFatalFailure()) return;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        auto store = open();
+        EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+        EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(asideFiles().empty());
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr);
+    EXPECT_EQ(store->read("partited"), 5);
+}
+
+// A folder where SQLite wants its journal makes every commit fail until it is gone.
+TEST_F(SqliteStoreTest, FailedWritesAreReportedOnceKeptAndRetried) {
+    auto store = open();
+    store->write("partite", 1);
+    fs::path journal = file;
+    journal += "-journal";
+    fs::create_directories(journal);
+
+    store->write("partitef", 2);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    store->write("partitem", 3);
+    EXPECT_EQ(lines().size(), 1u) << "only the first failure is reported";
+    EXPECT_EQ(store->read("partitef"), 2);
+    EXPECT_EQ(store->read("partitem"), 3);
+
+    fs::remove(journal);
+    store->write("partited", 4);
+    store.reset();
+    auto reopened = open();
+    const std::map<std::string, std::int32_t> expected = {
+        {"partite", 1}, {"partitef", 2}, {"partitem", 3}, {"partited", 4}};
+    EXPECT_EQ(asSqlite(reopened)->entries(), expected);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+}
+
+TEST_F(SqliteStoreTest, VanishedFolderKeepsTheGameGoing) {
+    auto store = open();
+    store->write("Mazzo", 1);
+    fs::remove_all(folder);
+    store->write("Mazzo", 2);
+    store->write("SwitchS", 1);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_EQ(store->read("SwitchS"), 1);
+}
+
+class OtherStore final : public KeyValueStore {
+  public:
+    std::int32_t read(const std::string&) override { return 0; }
+    void write(const std::string&, std::int32_t) override {}
+};
+
+TEST(EntriesOfTest, ListsOnlyTheStoresItKnows) {
+    MemoryStore memory({{"GDPR", 1}});
+    EXPECT_EQ(entriesOf(memory), (std::map<std::string, std::int32_t>{{"GDPR", 1}}));
+    OtherStore other;
+    EXPECT_EQ(entriesOf(other), std::nullopt);
+}
+
+// Sets or clears an environment variable for one test.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct PathCase {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    const char* expected;
+};
+
+TEST(DefaultStorePathTest, FollowsXdgDataHomeThenHome) {
+    const PathCase cases[] = {
+        {"/srv/dati", "/home/anna", "/srv/dati/mazzetti/mazzetti.db"},
+        {"/srv/dati/", "/home/anna", "/srv/dati/mazzetti/mazzetti.db"},
+        {nullptr, "/home/anna", "/home/anna/.local/share/mazzetti/mazzetti.db"},
+        {"", "/home/anna", "/home/anna/.local/share/mazzetti/mazzetti.db"},
+        {"relativa/dati", "/home/anna", "/home/anna/.local/share/mazzetti/mazzetti.db"},
+    };
+    for (const PathCase& c : cases) {
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(defaultStorePath().lexically_normal(), fs::path(c.expected))
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+TEST(DefaultStorePathTest, WithoutHomeUsesTheAccountsHomeFolder) {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    const passwd* account = ::getpwuid(::geteuid());
+    fs::path expected;
+    if (account != nullptr && account->pw_dir != nullptr && fs::path(account->pw_dir).is_absolute())
+        expected = fs::path(account->pw_dir) / ".local/share/mazzetti/mazzetti.db";
+    EXPECT_EQ(defaultStorePath(), expected);
+}
+
+}  // namespace
+}  // namespace mz
