@@ -1,6 +1,5 @@
 #include "Bot.h"
 
-#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,7 +116,15 @@ private:
         return esito;
     }
 
+    // A fault that lasts is counted once per game, not once per frame.
     void violazione(int numero, const std::string& cosa) {
+        if (numero != giocoViolazioni_) {
+            giocoViolazioni_ = numero;
+            viste_.clear();
+        }
+        for (const auto& v : viste_)
+            if (v == cosa) return;
+        viste_.push_back(cosa);
         ++violazioni;
         if (violazioni <= 20)
             out_ << "game " << numero << ": violation at " << (e_.gameTime() - inizio_) << " s: " << cosa << "\n";
@@ -225,6 +232,8 @@ private:
     double chiusoDa_ = -1;
     double inattivoDa_ = 0;
     int mosse_ = 0;
+    int giocoViolazioni_ = 0;
+    std::vector<std::string> viste_;
 };
 
 }  // namespace
