@@ -1,1 +1,72 @@
-int main() { return 0; }
+// The scripted headless runner: plays a script against the game without a window or sound card
+// and prints the state on request; or lets the bot play whole games.
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/runner/Bot.h"
+#include "app/runner/Options.h"
+#include "app/runner/ScriptRunner.h"
+#include "content/Contenuto.h"
+#include "platform/Engine.h"
+#include "platform/MemoryStore.h"
+#include "platform/SqliteStore.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+int runScript(const mz::HeadlessOptions& o) {
+    std::ifstream file;
+    if (!o.script.empty()) {
+        file.open(o.script);
+        if (!file) {
+            std::cerr << "cannot read the script " << o.script << '\n';
+            return mz::ScriptRunner::kScriptFault;
+        }
+    }
+    std::istream& script = o.script.empty() ? std::cin : file;
+
+    std::unique_ptr<mz::KeyValueStore> store;
+    if (o.store == ":memory:")
+        store = std::make_unique<mz::MemoryStore>();
+    else
+        store = mz::SqliteStore::open(
+            o.store.empty() ? mz::defaultStorePath() : std::filesystem::path(o.store), std::cerr);
+
+    mz::HeadlessHost host;
+    mz::HeadlessAudio audio;
+    if (o.clock) host.clock = *o.clock;
+    host.online = !o.offline;
+    mz::Engine engine(host, audio, *store);
+    engine.setRecordEvents(true);
+    mz::registraContenuto(engine);
+    engine.random().seed(o.seed);
+
+    mz::HeadlessHooks hooks(engine, host);
+    mz::ScriptRunner runner(engine, hooks, std::cout);
+    return runner.run(script, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const mz::ParsedOptions parsed =
+        mz::parseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::cout << mz::headlessUsage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "mazzetti-headless: " << parsed.error << '\n' << mz::headlessUsage();
+        return 2;
+    }
+    if (parsed.options.bot) return mz::runBot(parsed.options.botOptions, std::cout);
+    try {
+        return runScript(parsed.options);
+    } catch (const std::exception& e) {
+        // Building the content itself failed, before any line of the script.
+        std::cerr << "mazzetti-headless: " << e.what() << '\n';
+        return 3;
+    }
+}

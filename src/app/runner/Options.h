@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/runner/Bot.h"
+#include "platform/Host.h"
+
+namespace mz {
+
+// Strict number reading for the command line and for scripts: the whole text must be the
+// number, with no spaces, junk, hex, NaN or infinity.
+std::optional<long long> parseInteger(std::string_view text, long long min, long long max);
+// A finite decimal number: [+-]digits[.digits][e[+-]digits] (digits on at least one side).
+std::optional<double> parseNumber(std::string_view text);
+// "HH:MM" (or "H:MM"), 00:00 to 23:59.
+std::optional<LocalTime> parseClock(std::string_view text);
+
+// The headless runner's command line.
+//   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
+//   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
+struct HeadlessOptions {
+    // Where the settings live: empty for the default file, ":memory:" for a store that is
+    // forgotten at exit.
+    std::string store;
+    std::uint32_t seed = 1;
+    std::optional<LocalTime> clock;
+    bool offline = false;
+    std::string script;  // empty: standard input
+
+    bool bot = false;
+    BotOptions botOptions;  // filled when `bot`; its seed is `seed`
+};
+
+struct ParsedOptions {
+    HeadlessOptions options;
+    bool help = false;
+    std::string error;  // non-empty: the command line is wrong (exit status 2)
+};
+
+// `args` without the program name.
+ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args);
+std::string headlessUsage();
+
+}  // namespace mz

@@ -1,0 +1,221 @@
+#include "app/runner/ScriptRunner.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "app/runner/Options.h"
+#include "app/runner/StateDump.h"
+#include "platform/headless/HeadlessHost.h"
+#include "table/Difficoltà.h"
+
+namespace mz {
+
+void HeadlessHooks::step(float dt) {
+    engine_.step(dt);
+}
+void HeadlessHooks::setOnline(bool online) {
+    host_.online = online;
+}
+void HeadlessHooks::resize(int width, int height) {
+    engine_.setScreenSize(width, height);
+}
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        const size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+[[noreturn]] void fault(const std::string& message) {
+    throw ScriptError(message);
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+void arity(const std::vector<std::string_view>& f, size_t minArgs, size_t maxArgs,
+           const char* usage) {
+    const size_t n = f.size() - 1;
+    if (n < minArgs || n > maxArgs) fault(std::string(f[0]) + ": expected " + usage);
+}
+
+long long count(std::string_view command, std::string_view text, long long min, long long max) {
+    const auto n = parseInteger(text, min, max);
+    if (!n)
+        fault(std::string(command) + ": not a whole number from " + std::to_string(min) + " to " +
+              std::to_string(max) + ": " + inQuotes(text));
+    return *n;
+}
+
+double number(std::string_view command, std::string_view text, double limit) {
+    const auto v = parseNumber(text);
+    if (!v) fault(std::string(command) + ": not a number: " + inQuotes(text));
+    if (std::abs(*v) > limit) fault(std::string(command) + ": out of range: " + inQuotes(text));
+    return *v;
+}
+
+float frameLength(std::string_view command, std::string_view text, bool zeroAllowed) {
+    const double dt = number(command, text, ScriptRunner::kMaxDt);
+    if (dt < 0 || (!zeroAllowed && dt == 0))
+        fault(std::string(command) + ": DT must be " + (zeroAllowed ? "from 0" : "above 0") +
+              " to 10 seconds: " + inQuotes(text));
+    return static_cast<float>(dt);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, ScriptHooks& hooks, std::ostream& out)
+    : engine_(engine), hooks_(hooks), out_(out) {}
+
+int ScriptRunner::run(std::istream& script, std::ostream& errors) {
+    std::string line;
+    long long lineNumber = 0;
+    while (std::getline(script, line)) {
+        ++lineNumber;
+        try {
+            execute(line);
+        } catch (const ScriptError& e) {
+            errors << "line " << lineNumber << ": " << e.what() << '\n';
+            return kScriptFault;
+        } catch (const std::exception& e) {
+            errors << "line " << lineNumber << ": " << e.what() << '\n';
+            return kGameFault;
+        }
+    }
+    return kOk;
+}
+
+void ScriptRunner::frames(long long n, float dt) {
+    for (long long i = 0; i < n && !engine_.quitRequested(); ++i) {
+        hooks_.step(dt);
+        ++stepped_;
+    }
+}
+
+Vec2 ScriptRunner::screenOf(Vec3 world) const {
+    const Vec3 s = engine_.camera().worldToScreen(world);
+    return {s.x, s.y};
+}
+
+GameObject& ScriptRunner::liveObject(std::string_view name) const {
+    GameObject* o = engine_.find(std::string(name));
+    if (!o) fault("no live object named " + inQuotes(name));
+    return *o;
+}
+
+void ScriptRunner::pointerAt(const std::vector<std::string_view>& f, void (Engine::*event)(Vec2)) {
+    arity(f, 2, 2, "X Y");
+    constexpr double kFar = 1e6;  // no table point is anywhere near this
+    const double x = number(f[0], f[1], kFar);
+    const double y = number(f[0], f[2], kFar);
+    if (engine_.quitRequested()) return;
+    (engine_.*event)(screenOf({static_cast<float>(x), static_cast<float>(y), 0}));
+    frame();
+}
+
+void ScriptRunner::dump() {
+    out_ << dumpLine(stateDump(engine_)) << '\n' << std::flush;
+    engine_.clearEvents();
+}
+
+void ScriptRunner::execute(std::string_view line) {
+    const std::vector<std::string_view> f = fields(line);
+    if (f.empty()) return;
+    const std::string_view cmd = f[0];
+    const bool over = engine_.quitRequested();
+
+    if (cmd == "load") {
+        arity(f, 1, 1, "a scene name");
+        const std::string name(f[1]);
+        if (!engine_.hasScene(name)) fault("no scene named " + inQuotes(name));
+        if (over) return;
+        engine_.loadSceneNow(name);
+        frame();
+    } else if (cmd == "carrier") {
+        arity(f, 1, 1, "GIRI");
+        const auto giri = static_cast<std::int32_t>(count(cmd, f[1], 0, 1000));
+        // A second carrier would shadow the first: set the one there is.
+        GameObject* carrier = engine_.find("Difficoltà");
+        Difficoltà* d = carrier ? carrier->get<Difficoltà>() : nullptr;
+        if (!d) {
+            carrier = engine_.create("Difficoltà");
+            d = carrier->add<Difficoltà>();
+        }
+        d->giri = giri;
+        engine_.keepAcrossLoads(carrier);
+    } else if (cmd == "frames") {
+        arity(f, 1, 2, "N [DT]");
+        const long long n = count(cmd, f[1], 0, kMaxFrames);
+        dt_ = f.size() > 2 ? frameLength(cmd, f[2], true) : 1.0f / 60;
+        frames(n, dt_);
+    } else if (cmd == "run") {
+        arity(f, 1, 2, "SECONDS [DT]");
+        const double seconds = number(cmd, f[1], 1e9);
+        if (seconds < 0) fault("run: SECONDS must not be negative: " + inQuotes(f[1]));
+        const float dt = f.size() > 2 ? frameLength(cmd, f[2], false) : 1.0f / 60;
+        // A hair under, so that 1.0 s of 1/60 s frames is 60 frames and not 61.
+        const double n = std::ceil(seconds / dt - 1e-9);
+        if (n > static_cast<double>(kMaxFrames))
+            fault("run: more than " + std::to_string(kMaxFrames) + " frames");
+        dt_ = dt;
+        frames(n > 0 ? static_cast<long long>(n) : 0, dt_);
+    } else if (cmd == "press") {
+        pointerAt(f, &Engine::pointerPressed);
+    } else if (cmd == "drag") {
+        pointerAt(f, &Engine::pointerMoved);
+    } else if (cmd == "release") {
+        pointerAt(f, &Engine::pointerReleased);
+    } else if (cmd == "tap") {
+        arity(f, 1, 1, "an object name");
+        if (over) return;
+        const Vec2 at = screenOf(liveObject(f[1]).position());
+        engine_.pointerPressed(at);
+        frame();
+        if (engine_.quitRequested()) return;
+        engine_.pointerReleased(at);
+        frame();
+    } else if (cmd == "click") {
+        arity(f, 1, 1, "an object name");
+        if (over) return;
+        GameObject& o = liveObject(f[1]);
+        if (!o.get<UiButton>()) fault("object " + inQuotes(f[1]) + " has no button");
+        const Vec3 p = o.position();  // user-interface positions are screen pixels
+        engine_.pointerPressed({p.x, p.y});
+        engine_.pointerReleased({p.x, p.y});
+        frame();
+    } else if (cmd == "offline" || cmd == "online") {
+        arity(f, 0, 0, "nothing more");
+        hooks_.setOnline(cmd == "online");
+    } else if (cmd == "dump") {
+        arity(f, 0, 0, "nothing more");
+        dump();
+    } else if (cmd == "size") {
+        arity(f, 2, 2, "W H");
+        const int w = static_cast<int>(count(cmd, f[1], 1, 16384));
+        const int h = static_cast<int>(count(cmd, f[2], 1, 16384));
+        hooks_.resize(w, h);
+    } else if (cmd == "screenshot") {
+        arity(f, 1, 1, "a file path");
+        hooks_.screenshot(std::string(f[1]));
+    } else {
+        fault("unknown command " + inQuotes(cmd));
+    }
+}
+
+}  // namespace mz

@@ -1,0 +1,102 @@
+#pragma once
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace mz {
+
+class HeadlessHost;
+
+// What a script needs from the program that runs it, beyond the engine: the headless runner
+// steps the engine directly; a window program also draws, handles its window and takes
+// screenshots.
+class ScriptHooks {
+  public:
+    virtual ~ScriptHooks() = default;
+    // One frame of `dt` seconds.
+    virtual void step(float dt) = 0;
+    // Network reachability from now on.
+    virtual void setOnline(bool online) = 0;
+    virtual void screenshot(const std::string& path) = 0;
+    virtual void resize(int width, int height) = 0;
+};
+
+// The hooks of the headless runner: no window, so screenshots are skipped.
+class HeadlessHooks final : public ScriptHooks {
+  public:
+    HeadlessHooks(Engine& engine, HeadlessHost& host) : engine_(engine), host_(host) {}
+    void step(float dt) override;
+    void setOnline(bool online) override;
+    void screenshot(const std::string&) override {}
+    void resize(int width, int height) override;
+
+  private:
+    Engine& engine_;
+    HeadlessHost& host_;
+};
+
+// A line the runner cannot carry out because of the script itself (exit status 2).
+class ScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Drives an engine from a script, one command a line ('#' starts a comment):
+//   load NAME             load the scene now, then one frame
+//   carrier GIRI          make the difficulty carrier "Difficoltà" (kept across loads)
+//   frames N [DT]         N frames of DT seconds (1/60)
+//   run SECONDS [DT]      frames of DT until SECONDS of game time have passed
+//   press X Y | drag X Y | release X Y
+//                         the pointer at the table point (X, Y, 0), then one frame
+//   tap NAME              press on the live object NAME, a frame, release there, a frame
+//   click NAME            a click on the centre of NAME's button, then one frame
+//   offline | online      network reachability from now on
+//   dump                  the state as one JSON line on `out`; clears the recorded events
+//   size W H              the screen size in pixels
+//   screenshot PATH       a picture of the screen (window programs only)
+// A lone frame (after load, pointer commands, click) lasts as long as the last frame asked for
+// by frames or run (1/60 s until then). Once the game has quit, commands that step frames do
+// nothing.
+class ScriptRunner {
+  public:
+    static constexpr int kOk = 0;
+    static constexpr int kScriptFault = 2;  // unknown command, malformed line, missing object...
+    static constexpr int kGameFault = 3;    // the game threw
+
+    static constexpr long long kMaxFrames = 10'000'000;
+    static constexpr double kMaxDt = 10;
+
+    ScriptRunner(Engine& engine, ScriptHooks& hooks, std::ostream& out);
+
+    // Runs the script to its end, or to its first fault, which is reported as "line N: message"
+    // on `errors`. Returns kOk, kScriptFault or kGameFault.
+    int run(std::istream& script, std::ostream& errors);
+    // One line of script (a blank or comment line does nothing). Throws ScriptError for a fault
+    // of the script; the game's own exceptions pass through.
+    void execute(std::string_view line);
+
+    // The duration of a lone frame (see above).
+    float frameDt() const { return dt_; }
+    // How many frames the runner has stepped.
+    long long framesStepped() const { return stepped_; }
+
+  private:
+    void frames(long long n, float dt);
+    void frame() { frames(1, dt_); }
+    void pointerAt(const std::vector<std::string_view>& args, void (Engine::*event)(Vec2));
+    Vec2 screenOf(Vec3 world) const;
+    GameObject& liveObject(std::string_view name) const;
+    void dump();
+
+    Engine& engine_;
+    ScriptHooks& hooks_;
+    std::ostream& out_;
+    float dt_ = 1.0f / 60;
+    long long stepped_ = 0;
+};
+
+}  // namespace mz

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::vector<std::string> out;  // stdout, line by line
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the real program with `script` on its standard input.
+Result runHeadless(const std::string& args, const std::string& script) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("mz_headless_" + std::to_string(::getpid()) + "_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << script;
+    const std::string cmd = std::string("'") + MZ_HEADLESS_BIN + "' " + args + " < '" +
+                            (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
+                            "' 2> '" + (dir / "err.txt").string() + "'";
+    Result r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(slurp(dir / "out.txt"));
+    for (std::string line; std::getline(lines, line);) r.out.push_back(line);
+    r.err = slurp(dir / "err.txt");
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(HeadlessBinary, PrintsOneJsonLinePerDump) {
+    const Result r =
+        runHeadless("--store :memory: --clock 08:15 --offline",
+                    "load Prova\ndump\npress 0 1\ndrag 1 1\nrelease 1 1\nrun 0.5\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), 2u);
+    const auto first = nlohmann::json::parse(r.out[0]);
+    const auto second = nlohmann::json::parse(r.out[1]);
+    EXPECT_EQ(first["scene"], "Prova");
+    EXPECT_EQ(second["frame"], 1 + 3 + 30);
+    EXPECT_EQ(second["events"].size(), 1u);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(HeadlessBinary, SameSeedSameDumps) {
+    const std::string script = "load Prova\ntap Carta\nrun 0.25\ndump\n";
+    const Result a = runHeadless("--store :memory: --seed 7", script);
+    const Result b = runHeadless("--store :memory: --seed 7", script);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(a.out.size(), 1u);
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(HeadlessBinary, FaultsGiveTheirStatusAndLine) {
+    const Result script = runHeadless("--store :memory:", "load Prova\ndump\nvola via\ndump\n");
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(script.out.size(), 1u);
+    EXPECT_EQ(script.err.rfind("line 3: ", 0), 0u) << script.err;
+
+    const Result options = runHeadless("--clock 24:00", "");
+    EXPECT_EQ(options.status, 2);
+    EXPECT_NE(options.err.find("--clock"), std::string::npos) << options.err;
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/runner/Options.h"
+
+namespace mz {
+namespace {
+
+TEST(RunnerNumbers, IntegersAreWholeTextOnly) {
+    struct Case {
+        const char* text;
+        std::optional<long long> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"+7", 7},
+        {"-3", std::nullopt},  // below min
+        {"", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1x", std::nullopt},
+        {"1.0", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"0x10", std::nullopt},
+        {"101", std::nullopt},  // above max
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseInteger(c.text, 0, 100), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(parseInteger("-3", -5, 5), -3);
+}
+
+TEST(RunnerNumbers, DecimalsAreFiniteAndPlain) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1", 1.0},
+        {"0.5", 0.5},
+        {".25", 0.25},
+        {"2.", 2.0},
+        {"-1.5", -1.5},
+        {"+3", 3.0},
+        {"1e-3", 0.001},
+        {"2.5E2", 250.0},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1e", std::nullopt},
+        {"e5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-infinity", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {"1.5.2", std::nullopt},
+        {"1,5", std::nullopt},
+        {" 1", std::nullopt},
+        {"1e999", std::nullopt},  // overflows to infinity
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(RunnerNumbers, ClockRunsFromMidnightToOneMinuteBefore) {
+    const auto ok = [](const char* t, int h, int m) {
+        const auto c = parseClock(t);
+        ASSERT_TRUE(c.has_value()) << t;
+        EXPECT_EQ(c->hour, h) << t;
+        EXPECT_EQ(c->minute, m) << t;
+    };
+    ok("00:00", 0, 0);
+    ok("23:59", 23, 59);
+    ok("7:05", 7, 5);
+    for (const char* bad :
+         {"24:00", "12:60", "12:5", "1200", ":30", "123:00", "-1:00", "12:+5", "ab:cd", ""})
+        EXPECT_FALSE(parseClock(bad).has_value()) << bad;
+}
+
+ParsedOptions parse(std::vector<std::string> args) {
+    return parseHeadlessOptions(args);
+}
+
+TEST(HeadlessOptions, ScriptModeTakesItsOptions) {
+    const auto p =
+        parse({"--store", ":memory:", "--seed", "99", "--clock", "21:30", "--offline", "a.txt"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_FALSE(p.options.bot);
+    EXPECT_EQ(p.options.store, ":memory:");
+    EXPECT_EQ(p.options.seed, 99u);
+    ASSERT_TRUE(p.options.clock.has_value());
+    EXPECT_EQ(p.options.clock->hour, 21);
+    EXPECT_EQ(p.options.clock->minute, 30);
+    EXPECT_TRUE(p.options.offline);
+    EXPECT_EQ(p.options.script, "a.txt");
+
+    const auto plain = parse({});
+    ASSERT_EQ(plain.error, "");
+    EXPECT_EQ(plain.options.seed, 1u);  // reproducible unless asked otherwise
+    EXPECT_EQ(plain.options.script, "");
+    EXPECT_EQ(plain.options.store, "");
+    EXPECT_FALSE(plain.options.clock.has_value());
+}
+
+TEST(HeadlessOptions, BotModeFillsBotOptions) {
+    const auto p = parse({"--bot", "12", "--giri", "6", "--seed", "5", "--dt", "0.02"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.bot);
+    EXPECT_EQ(p.options.botOptions.games, 12);
+    EXPECT_EQ(p.options.botOptions.giri, 6);
+    EXPECT_EQ(p.options.botOptions.seed, 5u);
+    EXPECT_FLOAT_EQ(p.options.botOptions.dt, 0.02f);
+    const auto defaults = parse({"--bot", "1"});
+    ASSERT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.options.botOptions.giri, 4);
+    EXPECT_EQ(defaults.options.botOptions.seed, 1u);
+}
+
+TEST(HeadlessOptions, WrongCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seed"},
+        {"--seed", "-1"},
+        {"--seed", "4294967296"},
+        {"--clock", "24:00"},
+        {"--store"},
+        {"--frobnicate"},
+        {"a.txt", "b.txt"},
+        {"--bot", "0"},
+        {"--bot", "x"},
+        {"--bot", "1", "--giri", "3"},
+        {"--bot", "1", "--giri", "8"},
+        {"--bot", "1", "--dt", "0"},
+        {"--bot", "1", "--dt", "nan"},
+        {"--bot", "1", "a.txt"},
+        {"--bot", "1", "--offline"},
+        {"--giri", "4"},
+        {"--dt", "0.1"},
+    };
+    for (const auto& args : bad) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_NE(parse(args).error, "") << line;
+    }
+    EXPECT_TRUE(parse({"--help"}).help);
+}
+
+}  // namespace
+}  // namespace mz
