@@ -1,0 +1,56 @@
+#pragma once
+// Building blocks of the screens around the table. Every position is in screen pixels (origin
+// bottom left), computed from the engine's screen size when the scene is built.
+#include <functional>
+#include <string>
+
+#include "platform/Engine.h"
+
+namespace mz::schermate {
+
+// The screen's size, read from the engine when a scene is built, with a few proportions.
+struct Misure {
+    float w, h;
+    explicit Misure(const Engine& e)
+        : w(static_cast<float>(e.screenWidth())), h(static_cast<float>(e.screenHeight())) {}
+    float x(float f) const { return w * f; }
+    float y(float f) const { return h * f; }
+    float carattere() const { return h * 0.03f; }  // captions
+    float piccolo() const { return h * 0.022f; }   // body text
+    Vec2 bottone() const { return {w * 0.6f, h * 0.075f}; }
+};
+
+// A full-screen background that lets presses through.
+GameObject* sfondo(Engine& e, const Misure& m, GameObject* parent = nullptr);
+// A text box centred at `at`.
+GameObject* testo(Engine& e, const std::string& name, const std::string& text, float px, Vec2 at,
+                  Vec2 box, GameObject* parent = nullptr);
+// A button on an object named after its handler, with the "bottone" plate and a caption child.
+GameObject* bottone(Engine& e, const std::string& name, const std::string& caption, Vec2 at,
+                    Vec2 size, float px, std::function<void()> onClick,
+                    GameObject* parent = nullptr);
+// A picture that only decorates (it lets presses through to what lies under it).
+GameObject* immagine(Engine& e, const std::string& name, const std::string& picture, Vec2 at,
+                     Vec2 size, GameObject* parent = nullptr);
+// The fade-in cover a leaving button turns on: inactive, transparent, and it swallows presses
+// so that nothing else is pressed during the wait.
+GameObject* coperturaAppari(Engine& e, const Misure& m);
+// An opaque cover that uncovers the new scene and removes itself; presses go through it.
+GameObject* coperturaScompari(Engine& e, const Misure& m);
+// The darkening backdrop behind panels: inactive and transparent until a panel shows it.
+GameObject* fondoScuro(Engine& e, const Misure& m);
+
+// Where an element (button, text or image) lies on screen: centre and size, scale included.
+struct Rettangolo {
+    Vec2 centro, misura;
+};
+bool rettangolo(const GameObject& o, Rettangolo& out);
+
+void scenaSplash(Engine& e);
+void scenaGDPR(Engine& e);
+void scenaMenu(Engine& e);
+void scenaDifficoltà(Engine& e);
+void scenaOpzioni(Engine& e);
+void scenaRegole(Engine& e);
+
+}  // namespace mz::schermate

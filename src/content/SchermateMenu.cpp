@@ -1,0 +1,132 @@
+#include "SchermateComuni.h"
+#include "screens/Menu.h"
+#include "screens/Statistiche.h"
+#include "screens/Vota.h"
+
+namespace mz::schermate {
+
+namespace {
+
+// The statistics panel, resting below the screen; the menu's Partite slides it to the middle.
+GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
+    const Vec2 misura{m.x(0.9f), m.y(0.5f)};
+    GameObject* p = e.create("Statistiche");
+    p->setPosition({m.x(0.5f), -misura.y, 0});
+    p->add<UiImage>(Picture{"pannello"}, misura);
+    auto* s = p->add<Statistiche>();
+    s->scurisci = fondo;
+    // Positions relative to the panel's centre.
+    const Vec3 c = p->position();
+    auto at = [&](float fx, float fy) { return Vec2{c.x + m.x(fx), c.y + m.y(fy)}; };
+    const float px = m.piccolo();
+    auto* titolo = testo(e, "Titolo", "Statistiche", m.carattere() * 1.2f, at(0, 0.2f),
+                         {m.x(0.8f), m.y(0.05f)}, p)
+                       ->get<UiText>();
+    titolo->bold = true;
+    // A label column, then four value columns.
+    const float etichetta = -0.318f, larghezza = 0.155f;
+    const float colonne[4] = {-0.124f, 0.035f, 0.194f, 0.354f};
+    const char* intestazioni[4] = {"Partite", "Vinte", "Perse", "Vittorie"};
+    const float riga0 = 0.12f, passo = 0.07f;
+    const Vec2 casella{m.x(larghezza), m.y(0.045f)};
+    for (int k = 0; k < 4; ++k)
+        testo(e, std::string("Intestazione") + intestazioni[k], intestazioni[k], px * 0.85f,
+              at(colonne[k], riga0), casella, p)
+            ->get<UiText>()
+            ->bold = true;
+    struct Riga {
+        const char* nome;
+        const char* suffisso;
+        UiText** testi[4];
+    };
+    const Riga righe[] = {
+        {"Facile",
+         "f",
+         {&s->testopartitef, &s->testovintef, &s->testopersef, &s->testopercentualef}},
+        {"Normale",
+         "m",
+         {&s->testopartitem, &s->testovintem, &s->testopersem, &s->testopercentualem}},
+        {"Difficile",
+         "d",
+         {&s->testopartited, &s->testovinted, &s->testopersed, &s->testopercentualed}},
+    };
+    const char* campi[4] = {"testopartite", "testovinte", "testoperse", "testopercentuale"};
+    for (int r = 0; r < 3; ++r) {
+        const float y = riga0 - passo * static_cast<float>(r + 1);
+        auto* nome = testo(e, std::string("Etichetta") + righe[r].nome, righe[r].nome, px,
+                           at(etichetta, y), {m.x(0.23f), casella.y}, p)
+                         ->get<UiText>();
+        nome->align = UiText::Align::Left;
+        for (int k = 0; k < 4; ++k)
+            *righe[r].testi[k] = testo(e, std::string(campi[k]) + righe[r].suffisso, "0", px,
+                                       at(colonne[k], y), casella, p)
+                                     ->get<UiText>();
+    }
+    bottone(
+        e, "chiudi", "Chiudi", at(0, -0.19f), {m.x(0.4f), m.y(0.065f)}, m.carattere(),
+        [s] { s->chiudi(); }, p);
+    return p;
+}
+
+// The rating prompt, waiting above the screen; it comes down by itself when it is due.
+GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
+    const Vec2 misura{m.x(0.85f), m.y(0.32f)};
+    GameObject* p = e.create("Vota");
+    p->setPosition({m.x(0.5f), m.h + misura.y, 0});
+    p->add<UiImage>(Picture{"pannello"}, misura);
+    auto* v = p->add<Vota>();
+    v->scurisci = fondo;
+    const Vec3 c = p->position();
+    auto at = [&](float fx, float fy) { return Vec2{c.x + m.x(fx), c.y + m.y(fy)}; };
+    testo(e, "Titolo", "Ti piace Mazzetti?", m.carattere() * 1.2f, at(0, 0.11f),
+          {m.x(0.75f), m.y(0.05f)}, p)
+        ->get<UiText>()
+        ->bold = true;
+    testo(e, "Domanda", "Lascia un voto nello store: ci aiuti a far conoscere il gioco.",
+          m.piccolo(), at(0, 0.025f), {m.x(0.75f), m.y(0.09f)}, p);
+    const Vec2 b{m.x(0.36f), m.y(0.065f)};
+    bottone(
+        e, "No", "Più tardi", at(-0.2f, -0.09f), b, m.carattere(), [v] { v->No(); }, p);
+    bottone(
+        e, "Voto", "Vota ora", at(0.2f, -0.09f), b, m.carattere(), [v] { v->Voto(); }, p);
+    return p;
+}
+
+}  // namespace
+
+void scenaMenu(Engine& e) {
+    const Misure m(e);
+    // The click object is made where this object stands.
+    GameObject* o = e.create("Menu");
+    o->setPosition({m.w / 2, m.h / 2, 0});
+    Menu* menu = o->add<Menu>();
+    sfondo(e, m);
+    immagine(e, "Logo", "logo", {m.x(0.5f), m.y(0.8f)}, {m.x(0.6f), m.y(0.18f)});
+    const float px = m.carattere();
+    struct Voce {
+        const char* nome;
+        const char* didascalia;
+        void (Menu::*gestore)();
+    };
+    const Voce voci[] = {
+        {"Gioca", "Gioca", &Menu::Gioca},    {"Opzioni", "Opzioni", &Menu::Opzioni},
+        {"Regole", "Regole", &Menu::Regole}, {"Partite", "Statistiche", &Menu::Partite},
+        {"Esci", "Esci", &Menu::Esci},
+    };
+    float y = 0.58f;
+    for (const Voce& v : voci) {
+        auto gestore = v.gestore;
+        bottone(e, v.nome, v.didascalia, {m.x(0.5f), m.y(y)}, m.bottone(), px,
+                [menu, gestore] { (menu->*gestore)(); });
+        y -= 0.1f;
+    }
+    // Over the buttons and under the panels, so that a shown panel is all that can be pressed.
+    GameObject* fondo = fondoScuro(e, m);
+    menu->scurisci = fondo;
+    menu->statistiche = pannelloStatistiche(e, m, fondo);
+    richiestaVoto(e, m, fondo);
+    coperturaScompari(e, m);
+    menu->TransizioneAppari = coperturaAppari(e, m);
+}
+
+}  // namespace mz::schermate

@@ -1,0 +1,20 @@
+#include "Clic.h"
+
+#include "settings/RegolaSuono.h"
+
+namespace mz {
+
+AudioSource* sorgente(Engine& e, const char* name) {
+    GameObject* o = e.find(name);
+    return o ? o->get<AudioSource>() : nullptr;
+}
+
+bool suonaClic(Engine& e) {
+    if (!effettiAttivi(e.store())) return true;
+    AudioSource* s = sorgente(e, kBottoni);
+    if (!s) return false;
+    s->play();
+    return true;
+}
+
+}  // namespace mz

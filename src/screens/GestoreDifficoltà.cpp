@@ -1,0 +1,63 @@
+#include "GestoreDifficoltà.h"
+
+#include "Clic.h"
+#include "table/Difficoltà.h"
+
+namespace mz {
+
+const SequenceTable<GestoreDifficoltà>& GestoreDifficoltà::sequences() {
+    static const SequenceTable<GestoreDifficoltà> t{
+        {"AspettaGioca", &GestoreDifficoltà::AspettaGioca},
+        {"AspettaIndietro", &GestoreDifficoltà::AspettaIndietro},
+    };
+    return t;
+}
+
+void GestoreDifficoltà::gioca(std::int32_t giri) {
+    if (!difficoltà) return;
+    if (auto* d = difficoltà->get<Difficoltà>()) d->giri = giri;
+    if (!suonaClic(ctx())) return;
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    // A further press during the wait sets giri again and starts another wait; the first wait to
+    // end loads the table with the last value chosen.
+    startSequence("AspettaGioca");
+}
+
+void GestoreDifficoltà::Gioca1() {
+    gioca(2);
+}
+void GestoreDifficoltà::Gioca2() {
+    gioca(4);
+}
+void GestoreDifficoltà::Gioca3() {
+    gioca(6);
+}
+
+void GestoreDifficoltà::Indietro() {
+    if (!suonaClic(ctx())) return;
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    startSequence("AspettaIndietro");
+}
+
+Sequence GestoreDifficoltà::AspettaGioca() {
+    co_await wait(1);
+    Engine& e = ctx();
+    // The menu music ends on the way into the table.
+    GameObject* musica = e.find(kMusicaMenu);
+    if (!musica) co_return;
+    e.destroy(musica);
+    if (!difficoltà) co_return;
+    e.keepAcrossLoads(difficoltà);
+    GameObject* bottoni = e.find(kBottoni);
+    if (!bottoni) co_return;
+    e.keepAcrossLoads(bottoni);
+    e.loadScene("Gioco");
+}
+
+Sequence GestoreDifficoltà::AspettaIndietro() {
+    co_await wait(1);
+    // The carrier is not kept: it ends with this scene.
+    ctx().loadScene("Menu");
+}
+
+}  // namespace mz

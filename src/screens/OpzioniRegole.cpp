@@ -1,0 +1,53 @@
+#include "OpzioniRegole.h"
+
+#include "Clic.h"
+#include "settings/Chiavi.h"
+
+namespace mz {
+
+const SequenceTable<OpzioniRegole>& OpzioniRegole::sequences() {
+    static const SequenceTable<OpzioniRegole> t{
+        {"AspettaIndietro", &OpzioniRegole::AspettaIndietro}};
+    return t;
+}
+
+void OpzioniRegole::onCreate() {
+    // The rules screen shares this behaviour for its back button only.
+    if (ctx().activeScene() != "Opzioni") return;
+    const std::int32_t mazzo = ctx().store().read(chiavi::Mazzo);
+    // Any value other than 0 or 1 ticks the Sicilian style.
+    UiImage* spunta = mazzo == 0 ? spunta1 : mazzo == 1 ? spunta2 : spunta3;
+    if (spunta) spunta->enabled = true;
+}
+
+void OpzioniRegole::scegli(int spunta, std::int32_t mazzo) {
+    if (!suonaClic(ctx())) return;
+    UiImage* tutte[] = {spunta1, spunta2, spunta3};
+    for (int i = 0; i < 3; ++i)
+        if (tutte[i]) tutte[i]->enabled = i == spunta;
+    // Read when the next table builds its cards and deck.
+    ctx().store().write(chiavi::Mazzo, mazzo);
+}
+
+void OpzioniRegole::napoletane() {
+    scegli(0, 0);
+}
+void OpzioniRegole::lombarde() {
+    scegli(1, 1);
+}
+void OpzioniRegole::siciliane() {
+    scegli(2, 2);
+}
+
+void OpzioniRegole::Indietro() {
+    if (!suonaClic(ctx())) return;
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    startSequence("AspettaIndietro");
+}
+
+Sequence OpzioniRegole::AspettaIndietro() {
+    co_await wait(1);
+    ctx().loadScene("Menu");
+}
+
+}  // namespace mz

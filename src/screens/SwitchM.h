@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Engine.h"
+
+namespace mz {
+
+// The music switch of the options screen. Its knob slides between its on place, where the
+// scene puts it, and an off place a quarter of its x further left.
+class SwitchM final : public BehaviourOf<SwitchM> {
+  public:
+    static constexpr const char* kTypeName = "SwitchM";
+
+    GameObject* ombraM = nullptr;  // the sliding knob
+    std::int32_t switchM = 0;      // copy of "SwitchM", only to place the knob: 0 on
+    Vec3 ombraMsi{0, 0, 0};        // the knob's on place
+    Vec3 ombraMno{0, 0, 0};        // the knob's off place
+
+    void onCreate() override;
+    void onUpdate() override;
+    void CambiaM();
+    void describe(FieldWriter& w) const override;
+};
+
+}  // namespace mz

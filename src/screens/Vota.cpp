@@ -1,0 +1,81 @@
+#include "Vota.h"
+
+#include "Clic.h"
+#include "Indirizzi.h"
+#include "scurisci.h"
+#include "settings/Chiavi.h"
+
+namespace mz {
+
+const SequenceTable<Vota>& Vota::sequences() {
+    static const SequenceTable<Vota> t{{"AspettaVoto", &Vota::AspettaVoto}};
+    return t;
+}
+
+void Vota::onCreate() {
+    KeyValueStore& store = ctx().store();
+    partita = store.read(chiavi::partitef);
+    if (partita <= 0) partita = store.read(chiavi::partitem);
+    if (partita <= 0) partita = store.read(chiavi::partited);
+    vota = store.read(chiavi::vota);
+    if (vota == 0) {
+        if (partita != 0) {
+            if (scurisci) {
+                scurisci->setActive(true);
+                if (auto* b = scurisci->get<mz::scurisci>()) b->attiva = true;
+            }
+        } else {
+            object().setActive(false);
+        }
+    } else if (vota == 1) {
+        object().setActive(false);
+    }
+    const Vec3 p = object().position();
+    posizione = {p.x, static_cast<float>(ctx().screenHeight() / 2)};
+}
+
+void Vota::onUpdate() {
+    const float dt = ctx().deltaTime();
+    tempo -= dt;
+    if (tempo > 0) return;
+    const Vec3 p = object().position();
+    // Only ever moves while above the middle: it comes down from above and then rests.
+    if (p.y > static_cast<float>(ctx().screenHeight() / 2)) {
+        const Vec2 q = lerp(Vec2{p.x, p.y}, posizione, 3 * dt);
+        object().setPosition({q.x, q.y, 0});
+    }
+}
+
+bool Vota::congeda() {
+    if (scurisci)
+        if (auto* b = scurisci->get<mz::scurisci>()) b->attiva = false;
+    if (!suonaClic(ctx())) return false;
+    return true;
+}
+
+void Vota::Voto() {
+    if (!congeda()) return;
+    vota = 1;
+    ctx().store().write(chiavi::vota, 1);
+    posizione.y = static_cast<float>(ctx().screenHeight()) * 1.5f;
+    startSequence("AspettaVoto");
+}
+
+void Vota::No() {
+    if (!congeda()) return;
+    posizione.y = static_cast<float>(ctx().screenHeight()) * 1.5f;
+}
+
+Sequence Vota::AspettaVoto() {
+    co_await wait(1);
+    ctx().openAddress(indirizzoStore());
+}
+
+void Vota::describe(FieldWriter& w) const {
+    w.field("vota", vota);
+    w.field("partita", partita);
+    w.field("posizione", posizione);
+    w.field("tempo", tempo);
+}
+
+}  // namespace mz

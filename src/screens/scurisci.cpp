@@ -1,0 +1,25 @@
+#include "scurisci.h"
+
+namespace mz {
+
+void scurisci::onUpdate() {
+    const float dt = ctx().deltaTime();
+    tempo -= dt;
+    if (tempo > 0) return;
+    auto* img = object().get<UiImage>();
+    if (!img) return;
+    if (attiva) {
+        // Checked before the step, so it may end a little above 0.7.
+        if (img->color.a < 0.7f) img->color.a += 2 * dt;
+    } else {
+        img->color.a -= 2 * dt;
+    }
+    if (img->color.a <= 0) object().setActive(false);
+}
+
+void scurisci::describe(FieldWriter& w) const {
+    w.field("attiva", attiva);
+    w.field("tempo", tempo);
+}
+
+}  // namespace mz
