@@ -7,6 +7,7 @@
 #include "app/runner/Bot.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
+#include "screens/Formato.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
 #include "platform/MemoryStore.h"
@@ -51,6 +52,8 @@ int runScript(const mz::HeadlessOptions& o) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // The statistics show the player's decimal separator, as the window program does.
+    mz::usaSeparatoreDiSistema();
     const mz::ParsedOptions parsed =
         mz::parseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {

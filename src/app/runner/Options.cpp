@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <locale>
+#include <sstream>
 
 namespace mz {
 
@@ -11,7 +12,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Number syntax only; strtod does the conversion (libc++ 13 has no floating from_chars).
+// Number syntax only; a classic-locale stream does the conversion (libc++ 13 has no floating
+// from_chars).
 bool looksDecimal(std::string_view t) {
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
@@ -50,10 +52,13 @@ std::optional<long long> parseInteger(std::string_view text, long long min, long
 
 std::optional<double> parseNumber(std::string_view text) {
     if (!looksDecimal(text)) return std::nullopt;
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    // A stream on the classic locale reads "0.5" the same whatever the player's locale (the
+    // window program adopts the system's decimal separator for the statistics).
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
