@@ -1,0 +1,199 @@
+#include "SdlApp.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mz {
+
+SdlApp::SdlLibrary::SdlLibrary() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+}
+
+SdlApp::SdlLibrary::~SdlLibrary() {
+    SDL_Quit();
+}
+
+SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) {
+        SDL_DestroyWindow(window_);
+        throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    engine_ = std::make_unique<Engine>(host_, audio_, store);
+    engine_->setRenderer(renderer_.get());
+    updateScreenSize();
+}
+
+SdlApp::~SdlApp() {
+    // The mixer plays straight out of the engine's clips: silence it before they go.
+    audio_.haltAll();
+    engine_.reset();
+    renderer_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+}
+
+bool SdlApp::running() const {
+    return !quitEvent_ && !host_.quitAsked() && !engine_->quitRequested();
+}
+
+void SdlApp::updateScreenSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    outputW_ = w;
+    outputH_ = h;
+    if (engine_->screenWidth() != w || engine_->screenHeight() != h) engine_->setScreenSize(w, h);
+}
+
+void SdlApp::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    updateScreenSize();
+}
+
+Vec2 SdlApp::fromWindow(int x, int y) const {
+    // On a high-density screen the window's coordinates are fewer than its pixels.
+    const float sx = windowW_ > 0 ? static_cast<float>(outputW_) / windowW_ : 1;
+    const float sy = windowH_ > 0 ? static_cast<float>(outputH_) / windowH_ : 1;
+    return {(x + 0.5f) * sx, outputH_ - (y + 0.5f) * sy};
+}
+
+Vec2 SdlApp::fromTouch(float x, float y) const {
+    return {x * outputW_, (1 - y) * outputH_};
+}
+
+void SdlApp::handle(const SDL_Event& e) {
+    Engine& engine = *engine_;
+    switch (e.type) {
+        case SDL_QUIT:
+            quitEvent_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    visible_ = false;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    visible_ = true;
+                    updateScreenSize();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // Mouse events that SDL makes up from touches are ignored: the finger events carry them.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                fingerDown_)
+                break;
+            mouseDown_ = true;
+            engine.pointerPressed(fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            engine.pointerMoved(fromWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
+            mouseDown_ = false;
+            engine.pointerReleased(fromWindow(e.button.x, e.button.y));
+            break;
+        // One pointer: the first finger down, until it lifts.
+        case SDL_FINGERDOWN:
+            if (fingerDown_ || mouseDown_) break;
+            fingerDown_ = true;
+            finger_ = e.tfinger.fingerId;
+            engine.pointerPressed(fromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && e.tfinger.fingerId == finger_)
+                engine.pointerMoved(fromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+            fingerDown_ = false;
+            engine.pointerReleased(fromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        default:
+            break;
+    }
+}
+
+bool SdlApp::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return running();
+}
+
+void SdlApp::stepAndPresent(float dt) {
+    // A hidden window is not drawn, but game time still passes when a script asks for it.
+    engine_->setRenderer(visible_ ? renderer_.get() : nullptr);
+    engine_->step(dt);
+    engine_->setRenderer(renderer_.get());
+    if (visible_) SDL_RenderPresent(sdlRenderer_);
+}
+
+bool SdlApp::frame(float dt) {
+    if (!pumpEvents()) return false;
+    stepAndPresent(dt);
+    return running();
+}
+
+void SdlApp::run(long long maxFrames) {
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 deadline = last;
+    long long frames = 0;
+    while (maxFrames < 0 || frames < maxFrames) {
+        if (!pumpEvents()) break;
+        if (!visible_) {
+            // Asleep until something happens; the time away is not game time.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            last = deadline = SDL_GetPerformanceCounter();
+            continue;
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(std::min((now - last) / ticksPerSecond, 1.0 / 3.0));
+        last = now;
+        stepAndPresent(dt);
+        ++frames;
+        if (!running()) break;
+
+        const int fps = engine_->targetFrameRate();
+        if (fps <= 0) continue;
+        const auto period = static_cast<Uint64>(ticksPerSecond / fps);
+        deadline += period;
+        const Uint64 after = SDL_GetPerformanceCounter();
+        if (after >= deadline) {
+            // Late: start counting again from now rather than rushing to catch up.
+            if (after - deadline > period) deadline = after;
+            continue;
+        }
+        const auto ms =
+            static_cast<Uint32>((deadline - after) * 1000 / static_cast<Uint64>(ticksPerSecond));
+        if (ms > 0) SDL_Delay(ms);
+    }
+}
+
+bool SdlApp::screenshot(const std::string& pngPath) {
+    renderer_->draw(*engine_);
+    return renderer_->saveScreenshot(pngPath);
+}
+
+}  // namespace mz

@@ -1,0 +1,80 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "../Engine.h"
+#include "SdlAudio.h"
+#include "SdlHost.h"
+#include "SdlRenderer.h"
+
+namespace mz {
+
+// The game in a window: SDL, the window, sound, and an engine wired to them.
+//
+// Two ways to drive it: run() is the ordinary loop (real frame times, paced to the engine's target
+// frame rate, asleep while the window is hidden); a script runner calls pumpEvents() and
+// stepAndPresent(dt) itself, frame by frame, with the times it chooses.
+class SdlApp {
+  public:
+    struct Options {
+        int width = 540;  // window size in screen coordinates
+        int height = 960;
+        std::string title = "Mazzetti";
+    };
+    // Throws std::runtime_error when SDL or the window cannot start.
+    SdlApp(KeyValueStore& store, const Options& options);
+    explicit SdlApp(KeyValueStore& store) : SdlApp(store, Options{}) {}
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    Engine& engine() { return *engine_; }
+    SdlRenderer& renderer() { return *renderer_; }
+
+    // Handles the pending window and input events; false once the app should end.
+    bool pumpEvents();
+    // One frame: the engine steps by dt (and draws, when the window is visible), then presents.
+    void stepAndPresent(float dt);
+    // pumpEvents() then, if still running, stepAndPresent(dt); false once the app should end.
+    bool frame(float dt);
+    // The ordinary loop until quit, or for `maxFrames` frames when that is not negative.
+    void run(long long maxFrames = -1);
+
+    bool running() const;
+    bool visible() const { return visible_; }
+    // Sets the window's size (screen coordinates); the engine's screen follows.
+    void resize(int width, int height);
+    // Draws the current state again and writes it as a PNG.
+    bool screenshot(const std::string& pngPath);
+
+  private:
+    void updateScreenSize();
+    Vec2 fromWindow(int x, int y) const;  // window coordinates to engine pixels (bottom left)
+    Vec2 fromTouch(float x, float y) const;
+    void handle(const SDL_Event& e);
+
+    // Declared in the order they must come up (and go down in reverse).
+    struct SdlLibrary {
+        SdlLibrary();
+        ~SdlLibrary();
+    } sdl_;
+    SdlHost host_;
+    SdlAudio audio_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<Engine> engine_;
+
+    bool quitEvent_ = false;
+    bool visible_ = true;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+    int outputW_ = 0, outputH_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+};
+
+}  // namespace mz

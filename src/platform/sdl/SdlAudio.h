@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "../Audio.h"
+
+struct Mix_Chunk;
+
+namespace mz {
+
+// Sound through SDL2_mixer: one mixer channel per playing source, from a fixed pool.
+// When no audio device can be opened the game runs silent, and a source then counts as playing
+// for its clip's length of wall-clock time, as the headless device does in game time.
+class SdlAudio final : public AudioDevice {
+  public:
+    static constexpr int kChannels = 32;
+    using Ticks = std::function<std::uint32_t()>;  // milliseconds
+
+    // Opens the device (SDL's audio subsystem is started here if needed). `ticks` is the clock of
+    // the silent mode; by default SDL_GetTicks.
+    explicit SdlAudio(Ticks ticks = {});
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void play(int sourceId, const AudioClip* clip, bool loop, float volume) override;
+    void stop(int sourceId) override;
+    bool isPlaying(int sourceId) const override;
+
+    bool silent() const { return !open_; }
+    // Stops every channel; the owner calls it before the clips' library goes away.
+    void haltAll();
+
+  private:
+    Mix_Chunk* chunkFor(const AudioClip& clip);
+    int freeChannel();
+
+    bool open_ = false;
+    bool subsystemStarted_ = false;
+    Ticks ticks_;
+
+    // Chunks point into the clips' own samples (no copy); made on a clip's first play.
+    struct Converted {
+        const std::int16_t* data;
+        size_t size;
+        Mix_Chunk* chunk;
+    };
+    std::map<const AudioClip*, Converted> chunks_;
+    struct Voice {
+        int source = 0;  // 0: free
+        Mix_Chunk* chunk = nullptr;
+        std::uint64_t started = 0;  // for stealing the oldest voice when all are busy
+    };
+    std::vector<Voice> voices_;
+    std::map<int, int> channelOf_;  // source id -> channel
+    std::uint64_t plays_ = 0;
+
+    // Silent mode.
+    struct SilentVoice {
+        std::uint32_t startedMs;
+        double seconds;
+        bool loop;
+    };
+    std::map<int, SilentVoice> silentVoices_;
+};
+
+}  // namespace mz

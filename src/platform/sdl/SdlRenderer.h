@@ -1,0 +1,141 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "../Maths.h"
+#include "../Renderer.h"
+
+namespace mz {
+
+class GameObject;
+class Sprite;
+class ParticleEmitter;
+class UiImage;
+class UiText;
+class PictureLibrary;
+struct Camera;
+
+// Draws the engine's world and user interface with an SDL_Renderer (which it does not own; it
+// must outlive this object). World sprites are textured quads projected through the engine's
+// camera, so perspective shows; pictures are painted with cairo at their on-screen size and kept
+// as textures until unused for a few seconds.
+class SdlRenderer final : public Renderer {
+  public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void draw(Engine& engine) override;
+
+    // The renderer's current pixels (call before presenting), written as a PNG.
+    bool saveScreenshot(const std::string& pngPath);
+    // The current pixels as 0xAARRGGBB, row by row from the top; false if they cannot be read.
+    bool readPixels(std::vector<std::uint32_t>& out, int& width, int& height);
+
+    // What the caches did, for tests and benchmarks.
+    struct Stats {
+        long long picturesRasterised = 0;
+        long long textsRendered = 0;
+        long long quadsDrawn = 0;  // sprites, particles and user-interface elements
+    };
+    const Stats& stats() const { return stats_; }
+    size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
+    // How long an unused texture is kept.
+    static constexpr std::uint64_t kEvictAfterMs = 3000;
+
+  private:
+    struct PictureKey {
+        std::string name;
+        int w, h, generation;
+        bool painted;  // false: the placeholder of a name with no art
+    };
+    struct PictureKeyRef {
+        std::string_view name;
+        int w, h, generation;
+        bool painted;
+    };
+    struct PictureLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::make_tuple(a.w, a.h, a.generation, a.painted, std::string_view(a.name)) <
+                   std::make_tuple(b.w, b.h, b.generation, b.painted, std::string_view(b.name));
+        }
+    };
+    struct TextKey {
+        std::string text;
+        int px, wrap, align;
+        bool bold;
+    };
+    struct TextKeyRef {
+        std::string_view text;
+        int px, wrap, align;
+        bool bold;
+    };
+    struct TextLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::make_tuple(a.px, a.wrap, a.align, a.bold, std::string_view(a.text)) <
+                   std::make_tuple(b.px, b.wrap, b.align, b.bold, std::string_view(b.text));
+        }
+    };
+    struct Cached {
+        SDL_Texture* texture;
+        int w, h;
+        std::uint64_t lastUsed;
+    };
+
+    // One thing of the world to draw, sorted by (layer rank, order, hierarchy order).
+    struct WorldItem {
+        int rank, order, sequence;
+        const GameObject* object;
+        const Sprite* sprite;  // or
+        const ParticleEmitter* emitter;
+    };
+    struct UiItem {
+        const GameObject* object;
+        const UiImage* image;  // or
+        const UiText* text;
+    };
+
+    void collect(const Engine& engine, const GameObject& o);
+    void drawSprite(Engine& engine, const GameObject& o, const Sprite& s);
+    void drawParticles(Engine& engine, const GameObject& o, const ParticleEmitter& p);
+    void drawUiImage(Engine& engine, const GameObject& o, const UiImage& im);
+    void drawUiText(Engine& engine, const GameObject& o, const UiText& t);
+    // A screen-aligned or rotated rectangle (centre in SDL pixels, y down), in one colour.
+    void pushRect(Vec2 centre, Vec2 size, float degrees, SDL_Color colour);
+    void flush(SDL_Texture* texture);
+
+    SDL_Texture* picture(const PictureLibrary& library, const std::string& name, int w, int h);
+    const Cached* text(const UiText& t, int px, int wrap);
+    TTF_Font* font(bool bold);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    bool ttfStarted_ = false;
+    TTF_Font* fonts_[2] = {nullptr, nullptr};
+    bool fontFailed_[2] = {false, false};
+    std::map<PictureKey, Cached, PictureLess> pictures_;
+    std::map<TextKey, Cached, TextLess> texts_;
+    std::uint64_t now_ = 0;
+    std::uint64_t lastSweep_ = 0;
+    float screenH_ = 0;
+    int sequence_ = 0;
+    std::vector<WorldItem> world_;
+    std::vector<UiItem> ui_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    Stats stats_;
+};
+
+}  // namespace mz

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/MemoryStore.h"
+#include "platform/sdl/SdlApp.h"
+
+namespace mz {
+namespace {
+
+// The window program on SDL's dummy video and audio drivers: a real window object, no screen.
+class SdlAppDummy : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        try {
+            app = std::make_unique<SdlApp>(store);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no dummy window: " << e.what();
+        }
+        Engine& e = app->engine();
+        GameObject* plate = e.create("Piatto");
+        plate->setPosition({0, 0, 0});
+        plate->add<Sprite>(Picture{"piatto"}, Vec2{2, 2});
+        GameObject* button = e.create("Bottone");
+        button->setPosition({270, 100, 0});  // near the bottom of the screen
+        button->add<UiButton>([this] { ++clicks; }, Vec2{200, 80});
+    }
+    void TearDown() override { app.reset(); }
+
+    static void push(SDL_Event e) { SDL_PushEvent(&e); }
+    static void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+            e.button.which = which;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        push(e);
+    }
+    static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+    bool frame() { return app->frame(1.0f / 60); }
+
+    MemoryStore store;
+    std::unique_ptr<SdlApp> app;
+    int clicks = 0;
+};
+
+TEST_F(SdlAppDummy, TheEngineScreenIsTheRenderersOutput) {
+    EXPECT_EQ(app->engine().screenWidth(), 540);
+    EXPECT_EQ(app->engine().screenHeight(), 960);
+    app->resize(600, 800);
+    frame();
+    EXPECT_EQ(app->engine().screenWidth(), 600);
+    EXPECT_EQ(app->engine().screenHeight(), 800);
+    EXPECT_EQ(app->engine().camera().screenHeight, 800);
+}
+
+TEST_F(SdlAppDummy, TheLeftMouseButtonIsThePointerWithYFromTheBottom) {
+    Engine& e = app->engine();
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    ASSERT_TRUE(frame());
+    EXPECT_TRUE(e.pointerIsDown());
+    EXPECT_NEAR(e.pointerPosition().x, 100.5f, 0.01f);
+    EXPECT_NEAR(e.pointerPosition().y, 960 - 200.5f, 0.01f);
+    mouse(SDL_MOUSEMOTION, 150, 250);
+    frame();
+    EXPECT_NEAR(e.pointerPosition().y, 960 - 250.5f, 0.01f);
+    mouse(SDL_MOUSEBUTTONUP, 150, 250);
+    frame();
+    EXPECT_FALSE(e.pointerIsDown());
+
+    // Other buttons, and the mouse events SDL makes up from touches, are not the pointer.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    frame();
+    EXPECT_FALSE(e.pointerIsDown());
+
+    // A click on the button near the bottom of the window.
+    mouse(SDL_MOUSEBUTTONDOWN, 270, 860);
+    mouse(SDL_MOUSEBUTTONUP, 272, 862);
+    frame();
+    EXPECT_EQ(clicks, 1);
+    mouse(SDL_MOUSEBUTTONDOWN, 270, 100);  // the mirror place, at the top
+    mouse(SDL_MOUSEBUTTONUP, 270, 100);
+    frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlAppDummy, OnlyTheFirstFingerDownIsThePointer) {
+    Engine& e = app->engine();
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.25f);
+    frame();
+    ASSERT_TRUE(e.pointerIsDown());
+    EXPECT_NEAR(e.pointerPosition().x, 135, 0.01f);
+    EXPECT_NEAR(e.pointerPosition().y, 720, 0.01f);
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+    finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f);
+    frame();
+    EXPECT_NEAR(e.pointerPosition().x, 135, 0.01f);
+    finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 8, 0.8f, 0.8f);
+    frame();
+    EXPECT_TRUE(e.pointerIsDown());
+    EXPECT_NEAR(e.pointerPosition().x, 270, 0.01f);
+    EXPECT_NEAR(e.pointerPosition().y, 480, 0.01f);
+    finger(SDL_FINGERUP, 7, 0.5f, 0.9f);
+    frame();
+    EXPECT_FALSE(e.pointerIsDown());
+    // A tap on the button.
+    finger(SDL_FINGERDOWN, 9, 0.5f, 1 - 100.0f / 960);
+    finger(SDL_FINGERUP, 9, 0.5f, 1 - 100.0f / 960);
+    frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SdlAppDummy, TheLoopEndsWhenTheEngineOrTheWindowSaysSo) {
+    EXPECT_TRUE(frame());
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    push(q);
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(app->running());
+}
+
+TEST_F(SdlAppDummy, QuitFromTheGameEndsTheLoop) {
+    EXPECT_TRUE(frame());
+    app->engine().quit();
+    EXPECT_FALSE(app->running());
+    app->run();  // returns at once
+    EXPECT_FALSE(frame());
+}
+
+TEST_F(SdlAppDummy, RunStepsTheGivenNumberOfFrames) {
+    const long long before = app->engine().frameNumber();
+    app->run(5);
+    EXPECT_EQ(app->engine().frameNumber(), before + 5);
+    EXPECT_GT(app->engine().gameTime(), 0);
+    EXPECT_LE(app->engine().gameTime(), 5.0 / 3.0);  // each frame capped at a third of a second
+}
+
+TEST_F(SdlAppDummy, AHiddenWindowIsNotDrawnButAScriptStillSteps) {
+    frame();
+    const long long drawn = app->renderer().stats().quadsDrawn;
+    EXPECT_GT(drawn, 0);
+    SDL_Event hide{};
+    hide.type = SDL_WINDOWEVENT;
+    hide.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(hide);
+    const long long frames = app->engine().frameNumber();
+    frame();
+    frame();
+    EXPECT_FALSE(app->visible());
+    EXPECT_EQ(app->engine().frameNumber(), frames + 2);
+    EXPECT_EQ(app->renderer().stats().quadsDrawn, drawn);
+    hide.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(hide);
+    frame();
+    EXPECT_GT(app->renderer().stats().quadsDrawn, drawn);
+}
+
+TEST_F(SdlAppDummy, ScreenshotIsWrittenAtTheScreensSize) {
+    frame();
+    const auto path =
+        std::filesystem::temp_directory_path() / ("mz-app-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(app->screenshot(path.string()));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 540);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 960);
+    cairo_surface_destroy(png);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace mz

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/MemoryStore.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/Drawing.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace mz {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgbOf(std::uint32_t p) {
+    return {int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
+}
+bool near(Rgb a, Rgb b, int tolerance = 24) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+const Rgb kTable{12, 58, 34};
+
+// An engine drawing into an off-screen surface with SDL's software renderer: no window needed.
+class Canvas : public testing::Test {
+  protected:
+    static constexpr int W = 216, H = 384;
+
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(sdl, nullptr);
+        renderer = std::make_unique<SdlRenderer>(sdl);
+        engine.setScreenSize(W, H);
+        engine.setRenderer(renderer.get());
+        engine.setSortingLayers({"Ombra", "Default", "Effetto"});
+        engine.camera().halfHeight = 5.2f;
+        auto solid = [](double r, double g, double b) {
+            return [r, g, b](cairo_t* cr, double, double) {
+                cairo_set_source_rgb(cr, r, g, b);
+                cairo_paint(cr);
+            };
+        };
+        engine.pictures().add("rosso", solid(1, 0, 0));
+        engine.pictures().add("blu", solid(0, 0, 1));
+        engine.pictures().add("verde", solid(0, 1, 0));
+    }
+    void TearDown() override {
+        renderer.reset();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    GameObject* sprite(const char* name, const char* picture, Vec3 at, Vec2 size = {2, 2},
+                       GameObject* parent = nullptr) {
+        GameObject* o = engine.create(name, parent);
+        o->setPosition(at);
+        o->add<Sprite>(Picture{picture}, size);
+        return o;
+    }
+    GameObject* uiImage(const char* name, const char* picture, Vec2 at, Vec2 size) {
+        GameObject* o = engine.create(name);
+        o->setPosition({at, 0});
+        o->add<UiImage>(Picture{picture}, size);
+        return o;
+    }
+    void frame(float dt = 1.0f / 60) {
+        engine.step(dt);
+        read();
+    }
+    void read() {
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->readPixels(pixels, w, h));
+        ASSERT_EQ(w, W);
+        ASSERT_EQ(h, H);
+    }
+    // (x, y) in SDL pixels: y counts down from the top.
+    Rgb at(int x, int y) const { return rgbOf(pixels[static_cast<size_t>(y) * W + x]); }
+    // Where a world point lands, in SDL pixels.
+    SDL_Point screenOf(Vec3 world) const {
+        const Vec3 s = engine.camera().worldToScreen(world);
+        return {int(std::lround(s.x)), int(std::lround(H - s.y))};
+    }
+    // The width of the run of `colour` through row y.
+    int spanWidth(int y, Rgb colour) const {
+        int first = -1, last = -1;
+        for (int x = 0; x < W; ++x)
+            if (near(at(x, y), colour, 60)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return first < 0 ? 0 : last - first + 1;
+    }
+    int count(Rgb colour, int tolerance = 24) const {
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n += near(at(x, y), colour, tolerance) ? 1 : 0;
+        return n;
+    }
+
+    HeadlessHost host;
+    HeadlessAudio audio;
+    MemoryStore store;
+    Engine engine{host, audio, store};
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::vector<std::uint32_t> pixels;
+};
+
+TEST_F(Canvas, EmptyWorldIsTheDarkGreenTable) {
+    frame();
+    EXPECT_EQ(count(kTable, 0), W * H);
+}
+
+TEST_F(Canvas, SpritesStackByLayerThenOrderThenHierarchy) {
+    GameObject* top = sprite("Sopra", "rosso", {0, 0, 0});
+    top->get<Sprite>()->layer = "Effetto";
+    GameObject* first = sprite("Primo", "blu", {0, 0, 0});
+    first->get<Sprite>()->order = 5;
+    GameObject* second = sprite("Secondo", "verde", {0, 0, 0});
+    second->get<Sprite>()->order = 5;
+    sprite("Sotto", "blu", {0, 0, 0})->get<Sprite>()->layer = "Ombra";
+    const SDL_Point c = screenOf({0, 0, 0});
+
+    frame();
+    EXPECT_TRUE(near(at(c.x, c.y), kRed)) << "the higher layer wins though made first";
+    top->get<Sprite>()->enabled = false;
+    frame();
+    EXPECT_TRUE(near(at(c.x, c.y), kGreen)) << "same layer and order: the later object on top";
+    first->get<Sprite>()->order = 6;
+    frame();
+    EXPECT_TRUE(near(at(c.x, c.y), kBlue)) << "a higher order wins over hierarchy";
+}
+
+TEST_F(Canvas, WorldIsDrawnRightSideUpThroughTheCamera) {
+    sprite("Alto", "rosso", {0, 3, 0}, {1, 1});
+    sprite("Destra", "blu", {2, -3, 0}, {1, 1});
+    frame();
+    const SDL_Point up = screenOf({0, 3, 0}), right = screenOf({2, -3, 0});
+    EXPECT_LT(up.y, H / 2);
+    EXPECT_GT(right.x, W / 2);
+    EXPECT_GT(right.y, H / 2);
+    EXPECT_TRUE(near(at(up.x, up.y), kRed));
+    EXPECT_TRUE(near(at(right.x, right.y), kBlue));
+    // And nothing where the mirror images would be.
+    EXPECT_TRUE(near(at(up.x, H - up.y), kTable));
+    EXPECT_TRUE(near(at(W - right.x, right.y), kTable));
+}
+
+TEST_F(Canvas, PerspectiveNarrowsATurningCardAndEnlargesALiftedOne) {
+    GameObject* card = sprite("Carta", "rosso", {0, 0, 0}, {2.2f, 3.5f});
+    card->setLocalScale({0.53f, 0.52f, 1});
+    const int row = screenOf({0, 0, 0}).y;
+    frame();
+    const int flat = spanWidth(row, kRed);
+    EXPECT_NEAR(flat, 2.2f * 0.53f / engine.camera().unitsPerPixel(10), 2);
+
+    card->setEulerAngles({0, 60, 0});
+    frame();
+    EXPECT_NEAR(spanWidth(row, kRed), flat * 0.5f, 3) << "edge-on at 90, half as wide at 60";
+    card->setEulerAngles({0, 90, 0});
+    frame();
+    EXPECT_LE(spanWidth(row, kRed), 2);
+
+    card->setEulerAngles({0, 0, 0});
+    card->setPosition({0, 0, -1});
+    frame();
+    EXPECT_NEAR(spanWidth(row, kRed), flat * 10.0f / 9.0f, 2) << "one unit nearer the camera";
+}
+
+TEST_F(Canvas, HiddenThingsDrawNothing) {
+    struct Case {
+        const char* what;
+        void (*hide)(GameObject& parent, GameObject& child);
+    };
+    const Case cases[] = {
+        {"inactive parent", [](GameObject& p, GameObject&) { p.setActive(false); }},
+        {"inactive object", [](GameObject&, GameObject& c) { c.setActive(false); }},
+        {"disabled sprite", [](GameObject&, GameObject& c) { c.get<Sprite>()->enabled = false; }},
+        {"alpha zero", [](GameObject&, GameObject& c) { c.get<Sprite>()->color.a = 0; }},
+        {"negative alpha", [](GameObject&, GameObject& c) { c.get<Sprite>()->color.a = -0.5f; }},
+    };
+    for (const Case& k : cases) {
+        GameObject* parent = engine.create("Genitore");
+        GameObject* child = sprite("Figlio", "rosso", {0, 0, 0}, {2, 2}, parent);
+        frame();
+        ASSERT_GT(count(kRed), 0) << k.what;
+        k.hide(*parent, *child);
+        frame();
+        EXPECT_EQ(count(kRed), 0) << k.what;
+        engine.destroy(parent);
+        frame();
+    }
+}
+
+TEST_F(Canvas, SpriteColourTintsAndFades) {
+    GameObject* o = sprite("Carta", "rosso", {0, 0, 0});
+    engine.pictures().add("bianco", [](cairo_t* cr, double, double) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    });
+    o->get<Sprite>()->picture = Picture{"bianco"};
+    o->get<Sprite>()->color = {0, 0, 1, 1};
+    const SDL_Point c = screenOf({0, 0, 0});
+    frame();
+    EXPECT_TRUE(near(at(c.x, c.y), kBlue));
+    o->get<Sprite>()->color = {1, 1, 1, 0.5f};
+    frame();
+    const Rgb half{(255 + kTable.r) / 2, (255 + kTable.g) / 2, (255 + kTable.b) / 2};
+    EXPECT_TRUE(near(at(c.x, c.y), half, 8));
+}
+
+TEST_F(Canvas, PicturesAreRasterisedOnceWhileTheyTurnOrMoveAndAgainWhenTheArtChanges) {
+    GameObject* card = sprite("Carta", "rosso", {0, 0, 0}, {2.2f, 3.5f});
+    for (int i = 0; i < 30; ++i) {
+        card->setEulerAngles({0, float(i * 6), 0});
+        card->setPosition({i * 0.02f, 0, 0});
+        frame();
+    }
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    // A small lift lands in the same 8-pixel bucket; new art is painted again.
+    card->setPosition({0, 0, -0.05f});
+    frame();
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    engine.pictures().touch();
+    frame();
+    EXPECT_EQ(renderer->stats().picturesRasterised, 2);
+}
+
+TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
+    sprite("Misteriosa", "nessuna_figura", {0, 0, 0}, {4, 4});
+    frame();
+    const SDL_Point c = screenOf({0, 0, 0});
+    const float half = 2 / engine.camera().unitsPerPixel(10);
+    const Vec3 col = placeholderColour("nessuna_figura") * 255.0f;
+    const Rgb expected{int(col.r), int(col.g), int(col.b)};
+    // Inside the plate, above the written name.
+    EXPECT_TRUE(near(at(c.x - int(half * 0.6f), c.y - int(half * 0.6f)), expected, 10));
+    // The name is written in white across the middle.
+    int white = 0;
+    for (int x = c.x - int(half); x < c.x + int(half); ++x)
+        white += near(at(x, c.y), kWhite, 40) ? 1 : 0;
+    EXPECT_GT(white, 3);
+}
+
+TEST_F(Canvas, ParticlesFlyForTheirLifetimeAndDrawTheSameForTheSameTime) {
+    engine.pictures().add("stella", [](cairo_t* cr, double, double) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    });
+    GameObject* o = engine.create("Scintille");
+    auto* p = o->add<ParticleEmitter>();
+    p->picture = Picture{"stella"};
+    p->color = {1, 1, 0, 1};
+    p->count = 20;
+    p->lifetime = 1.0f;
+    p->size = 0.3f;
+    frame();
+    const Rgb yellow{255, 255, 0};
+    EXPECT_EQ(count(yellow, 100), 0) << "not played yet";
+    p->play();
+    frame(0.2f);
+    const int early = count(yellow, 100);
+    EXPECT_GT(early, 0);
+    const std::vector<std::uint32_t> before = pixels;
+    renderer->draw(engine);  // no time passes: the same picture
+    read();
+    EXPECT_EQ(pixels, before);
+    // They fly out: at 0.6 s some lie farther from the centre than any did at 0.2 s.
+    auto farthest = [&] {
+        const SDL_Point c = screenOf({0, 0, 0});
+        double d = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (near(at(x, y), yellow, 140)) d = std::max(d, std::hypot(x - c.x, y - c.y));
+        return d;
+    };
+    const double d1 = farthest();
+    frame(0.4f);
+    EXPECT_GT(farthest(), d1 + 5);
+    frame(0.5f);
+    EXPECT_EQ(count(yellow, 140), 0) << "gone after their lifetime";
+}
+
+TEST_F(Canvas, InterfaceIsDrawnOverTheWorldInHierarchyOrderFromTheBottomLeft) {
+    sprite("Sopra", "rosso", {0, 0, 0}, {10, 10})->get<Sprite>()->layer = "Effetto";
+    uiImage("Angolo", "blu", {20, 20}, {30, 30});  // bottom left corner of the screen
+    uiImage("Centro", "blu", {W / 2.0f, H / 2.0f}, {40, 40});
+    uiImage("Coperchio", "verde", {W / 2.0f + 10, H / 2.0f}, {20, 20});
+    frame();
+    EXPECT_TRUE(near(at(20, H - 20), kBlue));
+    EXPECT_TRUE(near(at(20, 20), kRed)) << "the top left holds only the world";
+    EXPECT_TRUE(near(at(W / 2 - 12, H / 2), kBlue));
+    EXPECT_TRUE(near(at(W / 2 + 10, H / 2), kGreen)) << "the later element on top";
+}
+
+TEST_F(Canvas, TextIsWrittenInsideItsBoxWithItsAlignment) {
+    uiImage("Fondo", "blu", {W / 2.0f, H / 2.0f}, {W, 80});
+    GameObject* o = engine.create("Scritta");
+    o->setPosition({W / 2.0f, H / 2.0f, 0});
+    auto* t = o->add<UiText>("Mazzetti", 24.0f, Vec2{180, 60});
+    // Columns holding white pixels in the box's rows.
+    auto whiteColumns = [&](int& first, int& last) {
+        first = W, last = -1;
+        for (int y = H / 2 - 30; y < H / 2 + 30; ++y)
+            for (int x = 0; x < W; ++x)
+                if (near(at(x, y), kWhite, 60))
+                    first = std::min(first, x), last = std::max(last, x);
+    };
+    const int boxLeft = W / 2 - 90, boxRight = W / 2 + 90;
+    struct Case {
+        UiText::Align align;
+        const char* what;
+    };
+    for (const Case& c : {Case{UiText::Align::Left, "left"}, Case{UiText::Align::Centre, "centre"},
+                          Case{UiText::Align::Right, "right"}}) {
+        t->align = c.align;
+        frame();
+        int first = 0, last = 0;
+        whiteColumns(first, last);
+        ASSERT_GE(last, 0) << c.what;
+        EXPECT_GE(first, boxLeft - 1) << c.what;
+        EXPECT_LE(last, boxRight + 1) << c.what;
+        if (c.align == UiText::Align::Left) {
+            EXPECT_LT(first - boxLeft, 6);
+        } else if (c.align == UiText::Align::Right) {
+            EXPECT_LT(boxRight - last, 6);
+        } else {
+            EXPECT_NEAR((first + last) / 2.0, W / 2.0, 4);
+        }
+    }
+    // Long text wraps to the box: more rows, no wider.
+    t->align = UiText::Align::Centre;
+    t->text = "Una frase lunga che non sta su una riga sola";
+    t->size = {180, 200};
+    frame();
+    int rows = 0;
+    for (int y = 0; y < H; ++y) {
+        bool any = false;
+        for (int x = 0; x < W; ++x) any = any || near(at(x, y), kWhite, 60);
+        rows += any ? 1 : 0;
+    }
+    EXPECT_GT(rows, 40) << "several lines of 24 px";
+    int first = 0, last = 0;
+    whiteColumns(first, last);
+    EXPECT_GE(first, boxLeft - 1);
+    EXPECT_LE(last, boxRight + 1);
+    t->enabled = false;
+    frame();
+    EXPECT_EQ(count(kWhite, 60), 0);
+}
+
+TEST_F(Canvas, TextTexturesAreKeptWhileOnlyColourOrSmallScaleChanges) {
+    GameObject* o = engine.create("Scritta");
+    o->setPosition({W / 2.0f, H / 2.0f, 0});
+    auto* t = o->add<UiText>("Gioca", 24.0f, Vec2{180, 60});
+    frame();
+    EXPECT_EQ(renderer->stats().textsRendered, 1);
+    for (int i = 0; i < 20; ++i) {
+        t->color = {1, 1, 1, 1 - i / 20.0f};
+        o->setLocalScale(Vec3(1 + 0.005f * i));
+        frame();
+    }
+    EXPECT_EQ(renderer->stats().textsRendered, 1);
+    t->text = "Indietro";
+    frame();
+    EXPECT_EQ(renderer->stats().textsRendered, 2);
+}
+
+TEST_F(Canvas, ScreenshotIsAPngOfTheScreen) {
+    uiImage("Angolo", "rosso", {20, H - 20.0f}, {30, 30});  // top left
+    frame();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("mz-shot-" + std::to_string(getpid()) + ".png"))
+            .string();
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), W);
+    EXPECT_EQ(cairo_image_surface_get_height(png), H);
+    const auto* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    auto px = [&](int x, int y) {
+        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+    };
+    EXPECT_TRUE(near(rgbOf(px(20, 20)), kRed));
+    EXPECT_TRUE(near(rgbOf(px(20, H - 20)), kTable));
+    EXPECT_EQ(px(100, 300) >> 24, 0xffu);
+    cairo_surface_destroy(png);
+    std::remove(path.c_str());
+    EXPECT_FALSE(renderer->saveScreenshot("/nonexistent-folder/shot.png"));
+}
+
+TEST(SdlDrawing, RasterSizesComeInStepsOfEight) {
+    const std::pair<float, int> cases[] = {{0, 8},       {-3, 8},      {NAN, 8},    {8, 8},
+                                           {8.01f, 16},  {63.5f, 64},  {64, 64},    {65, 72},
+                                           {2047, 2048}, {2048, 2048}, {1e9f, 2048}};
+    for (auto [px, expected] : cases) EXPECT_EQ(rasterBucket(px), expected) << px;
+}
+
+TEST(SdlDrawing, TextScaleStepsByQuarters) {
+    const std::pair<float, float> cases[] = {{1, 1},         {1.1f, 1}, {1.2f, 1.25f},
+                                             {0.05f, 0.25f}, {-2, 2},   {0, 0.25f}};
+    for (auto [s, expected] : cases) EXPECT_FLOAT_EQ(textScaleStep(s), expected) << s;
+}
+
+TEST(SdlDrawing, ParticlesAreAFixedFunctionOfBurstIndexAndAge) {
+    const ParticleState a = particleAt(3, 5, 0.4f, 1, 2);
+    const ParticleState b = particleAt(3, 5, 0.4f, 1, 2);
+    EXPECT_EQ(a.offset, b.offset);
+    EXPECT_NE(particleAt(3, 6, 0.4f, 1, 2).offset, a.offset);
+    EXPECT_NE(particleAt(4, 5, 0.4f, 1, 2).offset, a.offset) << "a new burst flies differently";
+    EXPECT_EQ(particleAt(3, 5, 0, 1, 2).offset, Vec2(0, 0)) << "all start at the emitter";
+    // Outward, slowing, never farther than speed x lifetime, fading to nothing.
+    float last = 0;
+    for (float t = 0.1f; t <= 1.0f; t += 0.1f) {
+        const float d = glm::length(particleAt(3, 5, t, 1, 2).offset);
+        EXPECT_GT(d, last);
+        EXPECT_LE(d, 2.0f);
+        last = d;
+    }
+    EXPECT_FLOAT_EQ(particleAt(3, 5, 1, 1, 2).alpha, 0);
+    EXPECT_FLOAT_EQ(particleAt(3, 5, 0, 1, 2).alpha, 1);
+}
+
+TEST(SdlDrawing, UnpremultiplyRestoresStraightColour) {
+    std::uint32_t px[4] = {0x80400000u, 0x00000000u, 0xffabcdefu, 0x40102030u};
+    unpremultiply(reinterpret_cast<unsigned char*>(px), 4, 1, 16);
+    EXPECT_EQ(px[0], 0x80800000u);  // 0x40 * 255 / 0x80 rounds up
+    EXPECT_EQ(px[1], 0u);
+    EXPECT_EQ(px[2], 0xffabcdefu);
+    EXPECT_EQ(px[3], 0x404080bfu);
+}
+
+}  // namespace
+}  // namespace mz
