@@ -1,0 +1,200 @@
+#include "Carta.h"
+
+#include <cmath>
+
+#include "GestoreGioco.h"
+#include "Mazzo.h"
+#include "settings/Chiavi.h"
+#include "settings/RegolaSuono.h"
+
+namespace mz {
+
+namespace {
+
+void suona(Engine& e, const char* oggetto) {
+    if (!effettiAttivi(e.store())) return;
+    if (GameObject* o = e.find(oggetto))
+        if (auto* s = o->get<AudioSource>()) s->play();
+}
+
+Sprite* ombra(GameObject& carta) {
+    GameObject* o = carta.child(0);
+    return o ? o->get<Sprite>() : nullptr;
+}
+
+void mostra(GameObject* carta, bool visibile) {
+    if (!carta) return;
+    if (auto* s = carta->get<Sprite>()) s->enabled = visibile;
+    if (auto* s = ombra(*carta)) s->enabled = visibile;
+}
+
+void collisore(GameObject* carta, bool attivo) {
+    if (!carta) return;
+    if (auto* c = carta->get<BoxCollider>()) c->enabled = attivo;
+}
+
+const Carta* cartaDi(const GameObject* o) {
+    return o ? o->get<Carta>() : nullptr;
+}
+
+}  // namespace
+
+std::int32_t Carta::valoreDaNome(const std::string& nome) {
+    if (nome == "10B(Clone)" || nome == "10C(Clone)" || nome == "10D(Clone)" ||
+        nome == "10S(Clone)")
+        return 10;
+    if (nome.empty() || nome[0] < '0' || nome[0] > '9') return 0;
+    return nome[0] - '0';
+}
+
+std::array<Vec3, 4> Carta::ancore() {
+    return {Vec3{-2.05f, 1, 0}, Vec3{-0.68f, 1, 0}, Vec3{0.68f, 1, 0}, Vec3{2.05f, 1, 0}};
+}
+
+void Carta::onStart() {
+    mazzetti = ancore();
+    if (auto* s = object().get<Sprite>()) {
+        const std::int32_t stile = ctx().store().read(chiavi::Mazzo);
+        if (stile == 1 && immagini.size() > 0) s->picture = immagini[0];
+        if (stile == 2 && immagini.size() > 1) s->picture = immagini[1];
+    }
+    valore = valoreDaNome(object().name());
+    rotazioneiniziale = object().rotation().z;
+}
+
+bool Carta::inputConsentito() const {
+    GameObject* g = ctx().find("GestoreGioco");
+    GameObject* m = ctx().find("Mazzo");
+    const auto* gestore = g ? g->get<GestoreGioco>() : nullptr;
+    const auto* mazzo = m ? m->get<Mazzo>() : nullptr;
+    return gestore && mazzo && gestore->comandi && mazzo->finedistribuzione;
+}
+
+Vec3 Carta::puntatore() const {
+    return ctx().pointerWorld(10);
+}
+
+void Carta::onUpdate() {
+    const float t = ctx().deltaTime();
+    GameObject& o = object();
+
+    if (inizio) {
+        const Quat q = o.rotation();
+        if (q.y < 0) {
+            o.rotate({0, 1000 * t, 0});
+        } else if (q.y != 0) {
+            // The turn went past face-up.
+            o.setRotation(Quat{1, 0, 0, 0});
+        } else if (o.position().z < 0) {
+            o.translate({0, 0, 5 * t});
+        } else {
+            inizio = false;
+            posizione = o.position();
+            const std::string& pila = o.parent() ? o.parent()->name() : std::string();
+            if (!pila.empty())
+                if (GameObject* g = ctx().find("GestoreGioco"))
+                    if (auto* gestore = g->get<GestoreGioco>())
+                        gestore->startSequence(std::string("aggiornauguali") + pila.back());
+        }
+    } else if (riposiziona && o.position() != posizione) {
+        if (sposta) o.setPosition(lerp(o.position(), posizione, 20 * t));
+        const Vec3 p = o.position();
+        if (std::abs(p.x - posizione.x) < 0.01f && std::abs(p.y - posizione.y) < 0.01f)
+            o.setPosition(posizione);
+    }
+
+    if (!inizio) {
+        if (animazione) {
+            if (o.rotation().z >= rotazioneiniziale + 0.02f) {
+                cambiadirezione = false;
+            } else if (cambiadirezione) {
+                o.rotate({0, 0, 50 * t});
+            }
+            if (o.rotation().z <= rotazioneiniziale - 0.02f) {
+                cambiadirezione = true;
+            } else if (!cambiadirezione) {
+                o.rotate({0, 0, -50 * t});
+            }
+        } else {
+            // The quaternion's components taken as angles: for an upright card this is the
+            // unrotated orientation, so the sway is undone in the first frame after a release.
+            const Quat q = o.rotation();
+            o.setRotation(quatFromEuler({q.x, q.y, rotazioneiniziale}));
+        }
+    }
+}
+
+void Carta::onPress() {
+    if (!inputConsentito()) return;
+    suona(ctx(), "sposta");
+    if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
+    if (auto* s = ombra(object())) s->layer = "Effetto";
+    offset = object().position() - puntatore();
+}
+
+void Carta::onDrag() {
+    if (!inputConsentito()) return;
+    animazione = true;
+    object().setLocalScale({0.6f, 0.6f, 0.6f});
+    sposta = false;
+    object().setPosition(puntatore() + offset);
+}
+
+void Carta::onRelease() {
+    animazione = false;
+    if (auto* s = object().get<Sprite>()) s->layer = "Default";
+    if (auto* s = ombra(object())) s->layer = "Ombra";
+    object().setLocalScale({0.53f, 0.52f, 1});
+    sposta = true;
+
+    const Vec3 p = object().position();
+    bool presa = false;
+    for (int i = mazzetto - 1; i >= 0; --i) {
+        if (std::abs(mazzetti[i].x - p.x) >= 0.5f || std::abs(mazzetti[i].y - p.y) >= 1) continue;
+        GameObject* pila = ctx().find("Mazzetto" + std::to_string(i + 1));
+        if (!pila || pila->childCount() < 1) continue;
+        const Carta* cima = cartaDi(pila->lastChild());
+        if (!cima || cima->valore != valore) continue;
+        spostaSuPila(i);
+        presa = true;
+    }
+    if (!presa) {
+        riposiziona = true;
+        suona(ctx(), "annulla");
+    }
+}
+
+void Carta::spostaSuPila(int i) {
+    GameObject* pila = ctx().find("Mazzetto" + std::to_string(i + 1));
+    GameObject* vecchia = object().parent();
+
+    // A card that lands on three equal ones completes a four, which has its own sound.
+    GameObject* ind = ctx().find("Uguali" + std::to_string(i + 1));
+    const Sprite* indicatore = ind ? ind->get<Sprite>() : nullptr;
+    if (!indicatore || indicatore->picture.name != "3") suona(ctx(), "corretto");
+
+    collisore(pila->lastChild(), false);
+    if (pila->childCount() >= 2) mostra(pila->child(pila->childCount() - 2), false);
+    object().setParent(pila, true);
+    if (auto* s = object().get<Sprite>()) s->order = pila->childCount();
+    posizione = mazzetti[i];
+    riposiziona = true;
+
+    if (vecchia && vecchia != pila) {
+        if (vecchia->childCount() >= 1) collisore(vecchia->lastChild(), true);
+        if (vecchia->childCount() >= 2) mostra(vecchia->child(vecchia->childCount() - 2), true);
+    }
+    mazzetto = i;
+    if (GameObject* g = ctx().find("GestoreGioco"))
+        if (auto* gestore = g->get<GestoreGioco>()) gestore->startSequence("aggiornauguali");
+}
+
+void Carta::describe(FieldWriter& w) const {
+    w.field("valore", valore);
+    w.field("mazzetto", mazzetto);
+    w.field("posizione", posizione);
+    w.field("inizio", inizio);
+    w.field("riposiziona", riposiziona);
+}
+
+}  // namespace mz

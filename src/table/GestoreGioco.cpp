@@ -1,0 +1,395 @@
+#include "GestoreGioco.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Carta.h"
+#include "Difficoltà.h"
+#include "Mazzo.h"
+#include "Riavvolgi.h"
+#include "settings/Difficolta.h"
+#include "settings/RegolaSuono.h"
+
+namespace mz {
+
+namespace {
+
+constexpr int kPila4 = 3, kPila3 = 2, kPila2 = 1, kPila1 = 0;
+
+void effetto(Engine& e, AudioSource* s) {
+    if (s && effettiAttivi(e.store())) s->play();
+}
+
+void mostra(GameObject* o, bool visibile) {
+    if (!o) return;
+    if (auto* s = o->get<Sprite>()) s->enabled = visibile;
+}
+
+void mostraConOmbra(GameObject* o, bool visibile) {
+    if (!o) return;
+    mostra(o, visibile);
+    mostra(o->child(0), visibile);
+}
+
+std::int32_t valoreDi(const GameObject* carta) {
+    const Carta* c = carta ? carta->get<Carta>() : nullptr;
+    return c ? c->valore : 0;
+}
+
+AudioSource* musicaGioco(Engine& e) {
+    GameObject* o = e.find("MusicaGioco(Clone)");
+    return o ? o->get<AudioSource>() : nullptr;
+}
+
+}  // namespace
+
+const SequenceTable<GestoreGioco>& GestoreGioco::sequences() {
+    static const SequenceTable<GestoreGioco> table = {
+        {"ora", &GestoreGioco::ora},
+        {"aggiornauguali", &GestoreGioco::aggiornauguali},
+        {"aggiornauguali1", [](GestoreGioco& g) { return g.aggiornaugualiPila(0); }},
+        {"aggiornauguali2", [](GestoreGioco& g) { return g.aggiornaugualiPila(1); }},
+        {"aggiornauguali3", [](GestoreGioco& g) { return g.aggiornaugualiPila(2); }},
+        {"aggiornauguali4", [](GestoreGioco& g) { return g.aggiornaugualiPila(3); }},
+        {"AspettaMenu", &GestoreGioco::AspettaMenu},
+        {"AspettaRiprova", &GestoreGioco::AspettaRiprova},
+    };
+    return table;
+}
+
+std::int32_t GestoreGioco::giriDifficolta() const {
+    if (GameObject* d = ctx().find("Difficoltà"))
+        if (auto* diff = d->get<Difficoltà>()) return diff->giri;
+    // A table opened without a carrier counts as the redeal control's own default allowance.
+    return Riavvolgi{}.giri;
+}
+
+void GestoreGioco::onCreate() {
+    startSequence("ora");
+    incrementa(ctx().store(), chiavePartite(giriDifficolta()));
+    if (!ctx().find("MusicaGioco(Clone)"))
+        if (const GameObject* t = ctx().findTemplate("MusicaGioco")) ctx().instantiate(*t);
+    if (musicaAttiva(ctx().store()))
+        if (AudioSource* m = musicaGioco(ctx()); m && !m->isPlaying()) m->play();
+}
+
+std::string GestoreGioco::testoOrario(int ora, int minuto) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", ora, minuto);
+    return buf;
+}
+
+Sequence GestoreGioco::ora() {
+    const LocalTime t = ctx().localTime();
+    if (orario) orario->text = testoOrario(t.hour, t.minute);
+    co_await wait(60);
+    startSequence("ora");
+}
+
+Sprite* GestoreGioco::indicatore(int p) const {
+    switch (p) {
+        case 0:
+            return uguali1;
+        case 1:
+            return uguali2;
+        case 2:
+            return uguali3;
+        default:
+            return uguali4;
+    }
+}
+
+Sequence GestoreGioco::aggiornauguali() {
+    return contauguali(-1);
+}
+
+Sequence GestoreGioco::aggiornaugualiPila(int p) {
+    return contauguali(p);
+}
+
+// One run of an equal-run count: the whole table from the right (pila -1), or a single pile.
+Sequence GestoreGioco::contauguali(int pila) {
+    ++conteggiincorso;
+    comandi = false;
+    bool trovato = false;
+    const std::vector<int> pile =
+        pila < 0 ? std::vector<int>{kPila4, kPila3, kPila2, kPila1} : std::vector<int>{pila};
+    auto immagine = [this](std::int32_t c) {
+        return c >= 0 && c < static_cast<std::int32_t>(immagini.size())
+                   ? immagini[static_cast<size_t>(c)]
+                   : Picture{};
+    };
+
+    for (int p : pile) {
+        GameObject* pilaObj = mazzetti[static_cast<size_t>(p)];
+        Sprite* ind = indicatore(p);
+        std::int32_t uguali = 0;
+        std::int32_t ultimacarta = 0;
+        const int quante = pilaObj ? pilaObj->childCount() : 0;
+        if (quante == 0) {
+            if (ind) ind->picture = immagine(0);
+            continue;
+        }
+        for (int j = quante - 1; j >= 0; --j) {
+            const std::int32_t v = valoreDi(pilaObj->child(j));
+            if (j == quante - 1) {
+                ultimacarta = v;
+            } else if (v != ultimacarta) {
+                break;
+            }
+            ++uguali;
+            if (ind) ind->picture = immagine(uguali);
+        }
+        if (uguali != 4) continue;
+
+        // A four: particles, sound, a second's pause, then the cards go one by one.
+        if (GameObject* s = stelle[static_cast<size_t>(p)])
+            if (auto* em = s->get<ParticleEmitter>()) em->play();
+        trovato = true;
+        effetto(ctx(), quattro);
+        co_await wait(1);
+
+        const int c = pilaObj->childCount();
+        if (c >= 5) {
+            GameObject* quinta = pilaObj->child(c - 5);
+            mostraConOmbra(quinta, true);
+            if (auto* b = quinta->get<BoxCollider>()) b->enabled = true;
+        }
+        if (c >= 6) mostraConOmbra(pilaObj->child(c - 6), true);
+
+        for (std::int32_t i = 0; i < 4; ++i) {
+            effetto(ctx(), distruggi);
+            if (ind) ind->picture = immagine(uguali - 1 - i);
+            if (const GameObject* t = ctx().findTemplate("Sparisci"))
+                ctx().instantiate(*t, pilaObj->position(), object().rotation());
+            if (GameObject* cima = pilaObj->lastChild()) {
+                cima->setActive(false);
+                cima->setParent(cestino, true);
+            }
+            if (pilaObj->childCount() >= 2) mostra(pilaObj->child(pilaObj->childCount() - 2), true);
+            co_await wait(0.3);
+        }
+    }
+
+    if (trovato) {
+        // This run hands over to a fresh one, which counts as under way from its first step.
+        --conteggiincorso;
+        startSequence(pila < 0 ? std::string("aggiornauguali")
+                               : "aggiornauguali" + std::to_string(pila + 1));
+        co_return;
+    }
+    fineconteggio(pila < 0);
+}
+
+void GestoreGioco::fineconteggio(bool dellaMossa) {
+    --conteggiincorso;
+    const auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    const bool mazzoFinito = m && m->n <= 0;
+    if (dellaMossa && mazzoFinito) verificasospesa = true;
+    // Input comes back only when no other run is still removing a four.
+    if (conteggiincorso > 0) return;
+    comandi = true;
+    if (verificasospesa) {
+        verificasospesa = false;
+        if (mazzoFinito) verificafine();
+    }
+}
+
+void GestoreGioco::verificafine() {
+    if (partitadecisa) return;
+    // A four still being removed would count as four cards on its pile: judge once it is gone.
+    if (conteggiincorso > 0) {
+        verificasospesa = true;
+        return;
+    }
+
+    bool mossa = false;
+    bool carte = false;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* a = mazzetti[static_cast<size_t>(i)];
+        if (!a || a->childCount() == 0) continue;
+        carte = true;
+        for (int j = 0; j < i; ++j) {
+            GameObject* b = mazzetti[static_cast<size_t>(j)];
+            if (b && b->childCount() > 0 && valoreDi(a->lastChild()) == valoreDi(b->lastChild()))
+                mossa = true;
+        }
+    }
+
+    auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    if (carte) {
+        if (mossa || (r && r->giri > 0)) return;
+        partitadecisa = true;
+        if (perso) perso->setActive(true);
+        if (riprova)
+            for (const auto& c : riprova->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get());
+                    b && std::string(b->typeName()) == "Lampeggia")
+                    b->enabled = true;
+        if (musicaAttiva(ctx().store())) {
+            if (AudioSource* m = musicaGioco(ctx())) m->stop();
+            if (musicaperso) musicaperso->play();
+        }
+        return;
+    }
+
+    partitadecisa = true;
+    incrementa(ctx().store(), chiaveVittorie(giriDifficolta()));
+    if (musicaAttiva(ctx().store())) {
+        if (AudioSource* m = musicaGioco(ctx())) m->stop();
+        if (musicavittoria) musicavittoria->play();
+    }
+    if (vittoria) vittoria->setActive(true);
+    if (r) r->elimina = true;
+    if (riavvolgi)
+        if (auto* b = riavvolgi->get<BoxCollider>()) b->enabled = false;
+}
+
+void GestoreGioco::Menu() {
+    if (GameObject* d = ctx().find("Difficoltà")) ctx().destroy(d);
+    if (effettiAttivi(ctx().store()))
+        if (GameObject* b = ctx().find("Bottoni(Clone)"))
+            if (auto* s = b->get<AudioSource>()) s->play();
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    startSequence("AspettaMenu");
+}
+
+void GestoreGioco::Riprova() {
+    if (effettiAttivi(ctx().store()))
+        if (GameObject* b = ctx().find("Bottoni(Clone)"))
+            if (auto* s = b->get<AudioSource>()) s->play();
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    startSequence("AspettaRiprova");
+}
+
+Sequence GestoreGioco::AspettaMenu() {
+    co_await wait(1);
+    if (GameObject* m = ctx().find("MusicaGioco(Clone)")) ctx().destroy(m);
+    ctx().loadScene("Menu");
+}
+
+Sequence GestoreGioco::AspettaRiprova() {
+    co_await wait(1);
+    ctx().loadScene("Gioco");
+}
+
+// ---------------------------------------------------------------- the gather
+
+void GestoreGioco::onUpdate() {
+    if (animazione) passoraccolta();
+}
+
+void GestoreGioco::passoraccolta() {
+    const float dt = ctx().deltaTime();
+    const float passo = 10 * dt;
+    auto pila = [this](int k) { return mazzetti[static_cast<size_t>(k - 1)]; };
+    auto piena = [&](int k) { return pila(k) && pila(k)->childCount() > 0; };
+    auto x = [&](int k) { return pila(k) ? pila(k)->position().x : 0.0f; };
+    // Piles k..4 move together.
+    auto scorri = [&](int k, Vec3 verso) {
+        for (int j = k; j <= 4; ++j)
+            if (pila(j)) pila(j)->setPosition(moveTowards(pila(j)->position(), verso, passo));
+    };
+    auto avvicina = [&](int k, Vec3 verso) {
+        for (int j = k; j <= 4; ++j)
+            if (pila(j)) pila(j)->setPosition(lerp(pila(j)->position(), verso, passo));
+    };
+
+    // With only pile 1 holding cards the gather enters at level 1 and pile 1 takes the level's
+    // slide off the table plane at once, as the top level does when it is the entry.
+    const int ingresso = piena(4) ? 4 : piena(3) ? 3 : piena(2) ? 2 : 1;
+
+    struct Livello {
+        int k;
+        Vec3 primo;    // step 1: slide toward
+        Vec3 secondo;  // step 2: ease toward
+        bool* pos1;
+        bool* pos2;
+        const bool* sopra;  // step 2 of the level above done
+    };
+    const Livello livelli[] = {
+        {4, {1.37f, 1, -1}, {0.68f, 1, 0}, &pos1m4, &pos2m4, nullptr},
+        {3, {0, 1, -1}, {-0.68f, 1, 0}, &pos1m3, &pos2m3, &pos2m4},
+        {2, {-1.37f, 1, -1}, {-2.05f, 1, 0}, &pos1m2, &pos2m2, &pos2m3},
+    };
+    for (const Livello& l : livelli) {
+        if (l.k > ingresso) continue;
+        const bool sopraFatto = l.sopra == nullptr || *l.sopra;
+        if (std::abs(x(l.k) - l.primo.x) > 0.1f && !*l.pos1 && sopraFatto) {
+            scorri(l.k, l.primo);
+            return;
+        }
+        *l.pos1 = true;
+        if (std::abs(x(l.k) - l.secondo.x) > 0.1f && !*l.pos2) {
+            avvicina(l.k, l.secondo);
+            return;
+        }
+        if (!*l.pos2) effetto(ctx(), mazzetto);
+        *l.pos2 = true;
+        if (piena(l.k - 1)) mostraConOmbra(pila(l.k - 1)->lastChild(), false);
+    }
+
+    const bool sopraFatto = ingresso == 1 || pos2m2;
+    if (std::abs(x(1) + 2.39f) > 0.1f && !pos1m1 && sopraFatto) {
+        scorri(1, {-2.39f, 1, -1});
+        return;
+    }
+    pos1m1 = true;
+    if (std::abs(x(1) + 4) > 0.1f && !pos2m1) {
+        scorri(1, {-4, 1, -1});
+        return;
+    }
+    pos2m1 = true;
+
+    if (mazzo && mazzo->position().x < 0) {
+        mazzo->setPosition(moveTowards(mazzo->position(), {0, -2.5f, 0}, passo));
+        return;
+    }
+    consegna();
+}
+
+void GestoreGioco::consegna() {
+    auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    if (m) {
+        for (int k = 4; k >= 1; --k) {
+            GameObject* p = mazzetti[static_cast<size_t>(k - 1)];
+            if (!p) continue;
+            for (int j = p->childCount() - 1; j >= 0; --j) {
+                const std::string& nome = p->child(j)->name();
+                const GameObject* t =
+                    ctx().findTemplate(nome.size() > 7 ? nome.substr(0, nome.size() - 7) : nome);
+                if (static_cast<size_t>(m->n) < m->carte.size())
+                    m->carte[static_cast<size_t>(m->n)] = t;
+                else
+                    m->carte.push_back(t);
+                ++m->n;
+            }
+        }
+    }
+    for (GameObject* p : mazzetti) {
+        if (!p) continue;
+        while (GameObject* c = p->lastChild()) {
+            c->setParent(nullptr, true);
+            ctx().destroy(c);
+        }
+    }
+    pos1m4 = pos2m4 = pos1m3 = pos2m3 = pos1m2 = pos2m2 = pos1m1 = pos2m1 = false;
+    if (palla) {
+        palla->setActive(true);
+        if (GameObject* testo = palla->child(0))
+            if (auto* t = testo->get<UiText>()) t->text = std::to_string(m ? m->n : 0);
+    }
+    animazione = false;
+    const auto anchors = Carta::ancore();
+    for (size_t i = 0; i < 4; ++i)
+        if (mazzetti[i]) mazzetti[i]->setPosition(anchors[i]);
+    if (m) m->startSequence("Distribuisci");
+}
+
+void GestoreGioco::describe(FieldWriter& w) const {
+    w.field("comandi", comandi);
+    w.field("animazione", animazione);
+}
+
+}  // namespace mz

@@ -1,0 +1,84 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace mz {
+
+// The table manager: the state the whole table shares (above all the input gate `comandi`),
+// the start of a game, the end check, the equal-run counts with the removal of fours, the
+// per-frame gather before a redeal, and the two ways off the table.
+class GestoreGioco final : public BehaviourOf<GestoreGioco> {
+  public:
+    static constexpr const char* kTypeName = "GestoreGioco";
+    static const SequenceTable<GestoreGioco>& sequences();
+
+    Sprite* uguali1 = nullptr;
+    Sprite* uguali2 = nullptr;
+    Sprite* uguali3 = nullptr;
+    Sprite* uguali4 = nullptr;
+    std::vector<Picture> immagini;  // indicator pictures by count 0 to 4; item 3 is named "3"
+    UiText* orario = nullptr;
+    std::array<GameObject*, 4> mazzetti{};
+    std::array<GameObject*, 4> stelle{};
+    GameObject* mazzo = nullptr;
+    GameObject* cestino = nullptr;
+    GameObject* palla = nullptr;
+    GameObject* TransizioneAppari = nullptr;
+    GameObject* perso = nullptr;
+    GameObject* riavvolgi = nullptr;
+    GameObject* riprova = nullptr;
+    GameObject* vittoria = nullptr;
+    AudioSource* distruggi = nullptr;
+    AudioSource* quattro = nullptr;
+    AudioSource* mazzetto = nullptr;
+    AudioSource* musicavittoria = nullptr;
+    AudioSource* musicaperso = nullptr;
+    bool animazione = false;  // the gather runs
+    bool comandi = true;      // the player may press and drag cards and press the deck
+
+    void onCreate() override;
+    void onUpdate() override;
+    void describe(FieldWriter& w) const override;
+
+    // The end check: play goes on, or the game is lost, or won.
+    void verificafine();
+    void Menu();
+    void Riprova();
+
+    Sequence ora();
+    Sequence aggiornauguali();
+    Sequence aggiornaugualiPila(int p);  // "aggiornauguali1" .. "aggiornauguali4"
+    Sequence AspettaMenu();
+    Sequence AspettaRiprova();
+
+    // How many equal-run runs are under way (a removal of four keeps its run under way).
+    std::int32_t conteggiInCorso() const { return conteggiincorso; }
+    // Whether the game has been won or lost.
+    bool decisa() const { return partitadecisa; }
+
+    // "hh:mm" with both parts zero-padded to two digits.
+    static std::string testoOrario(int ora, int minuto);
+
+  private:
+    bool pos1m4 = false, pos2m4 = false, pos1m3 = false, pos2m3 = false;
+    bool pos1m2 = false, pos2m2 = false, pos1m1 = false, pos2m1 = false;
+
+    // Runs of the equal-run counts under way: only the last one to end gives input back.
+    std::int32_t conteggiincorso = 0;
+    // An end check was asked while a run was under way; it runs when the last one ends.
+    bool verificasospesa = false;
+    // The game was won or lost: it is not decided again.
+    bool partitadecisa = false;
+
+    Sequence contauguali(int pila);  // pila -1: all four piles, right to left
+    void fineconteggio(bool dellaMossa);
+    Sprite* indicatore(int p) const;
+    std::int32_t giriDifficolta() const;
+    void passoraccolta();
+    void consegna();
+};
+
+}  // namespace mz

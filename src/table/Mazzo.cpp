@@ -1,0 +1,142 @@
+#include "Mazzo.h"
+
+#include <string>
+
+#include "Carta.h"
+#include "GestoreGioco.h"
+#include "Retro.h"
+#include "Riavvolgi.h"
+#include "settings/Chiavi.h"
+#include "settings/Difficolta.h"
+#include "settings/RegolaSuono.h"
+
+namespace mz {
+
+namespace {
+
+void mostraSprite(GameObject* o, bool visibile) {
+    if (!o) return;
+    if (auto* s = o->get<Sprite>()) s->enabled = visibile;
+}
+
+// A back or a card, with the shadow that is its first child.
+void mostraConOmbra(GameObject* o, bool visibile) {
+    if (!o) return;
+    mostraSprite(o, visibile);
+    mostraSprite(o->child(0), visibile);
+}
+
+void collisore(GameObject* o, bool attivo) {
+    if (!o) return;
+    if (auto* c = o->get<BoxCollider>()) c->enabled = attivo;
+}
+
+}  // namespace
+
+const SequenceTable<Mazzo>& Mazzo::sequences() {
+    static const SequenceTable<Mazzo> table = {{"Distribuisci", &Mazzo::Distribuisci}};
+    return table;
+}
+
+void Mazzo::onCreate() {
+    const std::int32_t stile = ctx().store().read(chiavi::Mazzo);
+    const int voce = stile == 1 ? 0 : stile == 2 ? 1 : -1;
+    if (voce >= 0 && static_cast<int>(immagini.size()) > voce) {
+        const Picture& p = immagini[static_cast<size_t>(voce)];
+        if (auto* s = object().get<Sprite>()) s->picture = p;
+        for (int c = 1; c <= 2; ++c)
+            if (GameObject* dorso = object().child(c))
+                if (auto* s = dorso->get<Sprite>()) s->picture = p;
+    }
+    incrementa(ctx().store(), chiavi::partite);
+    rotazioni = {78, 86, 94, 101};
+    posizioni = Carta::ancore();
+    startSequence("Distribuisci");
+}
+
+void Mazzo::onPress() {
+    const auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
+    if (!gestore || !gestore->comandi || n <= 0) return;
+    if (suonomazzo && effettiAttivi(ctx().store())) suonomazzo->play();
+    collisore(&object(), false);
+    startSequence("Distribuisci");
+}
+
+Sequence Mazzo::Distribuisci() {
+    finedistribuzione = false;
+    for (int i = 0; i < 4; ++i) {
+        if (n < 1) continue;
+        daiCarta(i);
+        if (n == 0) {
+            if (palla) palla->setActive(false);
+            mostraConOmbra(&object(), false);
+            co_await wait(1);
+            if (auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr; r && r->giri >= 1) {
+                collisore(riavvolgi, true);
+                r->anima = true;
+            }
+            if (auto* g = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr)
+                g->verificafine();
+            co_await wait(0.3);
+        } else {
+            co_await wait(0.3);
+        }
+    }
+    co_await wait(0.5);
+    finedistribuzione = true;
+    collisore(&object(), true);
+}
+
+void Mazzo::daiCarta(int i) {
+    Engine& e = ctx();
+    if (suonocarta && effettiAttivi(e.store())) suonocarta->play();
+
+    GameObject* retro = nullptr;
+    if (const GameObject* t = e.findTemplate("Retro"))
+        retro = e.instantiate(*t, object().position(), object().rotation());
+    Retro* dorso = retro ? retro->get<Retro>() : nullptr;
+    if (retro) {
+        if (auto* s = retro->get<Sprite>()) s->order = i + 1;
+    }
+    if (dorso) {
+        dorso->posizione = posizioni[static_cast<size_t>(i)];
+        dorso->rot = rotazioni[static_cast<size_t>(i)];
+    }
+
+    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : e.randomBelow(n);
+    const GameObject* modello = carte[static_cast<size_t>(k)];
+    const Vec3 dove = posizioni[static_cast<size_t>(i)];
+    GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
+    if (auto* c = copia->get<Carta>()) c->mazzetto = i;
+
+    GameObject* pila = mazzetti[static_cast<size_t>(i)];
+    if (pila->childCount() >= 1) collisore(pila->lastChild(), false);
+    if (pila->childCount() >= 2) mostraConOmbra(pila->child(pila->childCount() - 2), false);
+    copia->setParent(pila, true);
+    if (auto* s = copia->get<Sprite>()) s->order = pila->childCount();
+
+    if (dorso) {
+        dorso->nome = copia->name();
+        dorso->inizio = true;
+    }
+
+    for (std::int32_t j = k; j + 1 < n; ++j)
+        carte[static_cast<size_t>(j)] = carte[static_cast<size_t>(j + 1)];
+    --n;
+    if (carterimanenti) carterimanenti->text = std::to_string(n);
+
+    if (n == 2) mostraConOmbra(object().child(object().childCount() - 2), false);
+    if (n == 1) mostraConOmbra(object().child(object().childCount() - 1), false);
+}
+
+void Mazzo::describe(FieldWriter& w) const {
+    w.field("n", n);
+    w.field("finedistribuzione", finedistribuzione);
+    std::vector<std::string> nomi;
+    for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(carte.size()); ++i)
+        nomi.push_back(carte[static_cast<size_t>(i)] ? carte[static_cast<size_t>(i)]->name() : "");
+    w.field("carte", nomi);
+}
+
+}  // namespace mz

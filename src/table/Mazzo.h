@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace mz {
+
+// The deck: the templates of the cards not yet dealt. It deals one card to each pile, left to
+// right, when the table opens, at every press and after every redeal.
+class Mazzo final : public BehaviourOf<Mazzo> {
+  public:
+    static constexpr const char* kTypeName = "Mazzo";
+    static const SequenceTable<Mazzo>& sequences();
+
+    std::array<Vec3, 4> posizioni{};  // dealing position of each pile
+
+  private:
+    std::array<float, 4> rotazioni{};  // turn angle of each pile's back before the reveal
+
+  public:
+    bool finedistribuzione = false;        // no deal is running; cards take presses only then
+    std::vector<Picture> immagini;         // the deck's back in the Lombard and Sicilian styles
+    std::vector<const GameObject*> carte;  // card templates; the first n are in the deck
+    std::array<GameObject*, 4> mazzetti{};
+    GameObject* palla = nullptr;
+    GameObject* riavvolgi = nullptr;
+    GameObject* gestoregioco = nullptr;
+    std::int32_t n = 32;
+    AudioSource* suonocarta = nullptr;
+    AudioSource* suonomazzo = nullptr;
+    UiText* carterimanenti = nullptr;
+
+    void onCreate() override;
+    void onPress() override;
+    void describe(FieldWriter& w) const override;
+
+    Sequence Distribuisci();
+
+  private:
+    void daiCarta(int i);
+};
+
+}  // namespace mz

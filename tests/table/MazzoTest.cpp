@@ -1,0 +1,192 @@
+#include <algorithm>
+
+#include "TavoloFixture.h"
+#include "settings/Chiavi.h"
+
+namespace mz::test {
+namespace {
+
+class MazzoTest : public TavoloFixture {
+  protected:
+    void SetUp() override { dt = 0.1f; }
+    Vec3 posMazzo() const { return trova("Mazzo")->position(); }
+};
+
+TEST_F(MazzoTest, UnaDistribuzioneMandaUnaCartaOgniTreDecimi) {
+    apri();
+    std::vector<int> carteSullePile;
+    std::vector<std::string> testi;
+    const UiText* contatore = trova("Numero")->get<UiText>();
+    testi.push_back(contatore->text);
+    double fine = -1;
+    for (int f = 0; f < 25; ++f) {
+        passo();
+        if (fine < 0 && mazzo().finedistribuzione) fine = e->gameTime();
+        if (testi.back() != contatore->text) testi.push_back(contatore->text);
+    }
+    const auto t = quando("play", "suonocarta");
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_NEAR(t[0], 0.0, 1e-4);
+    EXPECT_NEAR(t[1], 0.3, 1e-4);
+    EXPECT_NEAR(t[2], 0.6, 1e-4);
+    EXPECT_NEAR(t[3], 0.9, 1e-4);
+    EXPECT_NEAR(fine, 1.7, 1e-4);
+    EXPECT_EQ(testi, (std::vector<std::string>{"39", "38", "37", "36"}));
+    EXPECT_EQ(mazzo().n, 36);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(pila(p)->childCount(), 1);
+    // The opening deal leaves the deck's collider as the scene gave it; it is on once it ends.
+    EXPECT_TRUE(trova("Mazzo")->get<BoxCollider>()->enabled);
+    EXPECT_EQ(store.read(chiavi::partite), 1);
+}
+
+TEST_F(MazzoTest, LeCarteDistribuiteNonSiRipetonoEILMazzoSiAccorcia) {
+    apri();
+    passa(2);
+    std::vector<std::string> tutte;
+    for (int p = 0; p < 4; ++p) tutte.push_back(carteDi(p)[0]);
+    for (std::int32_t i = 0; i < mazzo().n; ++i)
+        tutte.push_back(mazzo().carte[static_cast<size_t>(i)]->name());
+    std::sort(tutte.begin(), tutte.end());
+    EXPECT_EQ(std::unique(tutte.begin(), tutte.end()), tutte.end());
+    EXPECT_EQ(tutte.size(), 40u);
+}
+
+TEST_F(MazzoTest, UnaDistribuzioneConTreCarte) {
+    apriVuoto(2);
+    riempiMazzo({"1B", "2B", "3B"});
+    riavvolgi().giri = 0;
+    const double t0 = e->gameTime();
+    tocca(posMazzo());
+    ASSERT_EQ(suonati("suonomazzo"), 1);
+    const double premuto = quando("play", "suonomazzo")[0];
+    EXPECT_NEAR(premuto, t0 + dt, 1e-4);
+    EXPECT_FALSE(trova("Mazzo")->get<BoxCollider>()->enabled);
+
+    double perso = -1, fine = -1;
+    for (int f = 0; f < 40; ++f) {
+        passo();
+        if (perso < 0 && trova("Perso")) perso = e->gameTime();
+        if (fine < 0 && mazzo().finedistribuzione) fine = e->gameTime();
+    }
+    const auto t = quando("play", "suonocarta");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_NEAR(t[1] - premuto, 0.3, 1e-4);
+    EXPECT_NEAR(t[2] - premuto, 0.6, 1e-4);
+    EXPECT_EQ(pila(0)->childCount(), 1);
+    EXPECT_EQ(pila(1)->childCount(), 1);
+    EXPECT_EQ(pila(2)->childCount(), 1);
+    EXPECT_EQ(pila(3)->childCount(), 0);
+    // Ball and backs gone with the last card; the end check (here a defeat) one second later.
+    EXPECT_EQ(trova("Palla"), nullptr);
+    GameObject* m = trova("Mazzo");
+    EXPECT_FALSE(m->get<Sprite>()->enabled);
+    for (int c = 0; c < 3; ++c) EXPECT_FALSE(m->child(c)->get<Sprite>()->enabled);
+    EXPECT_NEAR(perso - premuto, 1.6, 1e-4);
+    EXPECT_NEAR(fine - perso, 0.8, 1e-4);
+    // No redeal left: the button is not offered.
+    EXPECT_FALSE(trova("Riavvolgi")->get<BoxCollider>()->enabled);
+    EXPECT_FALSE(riavvolgi().anima);
+    // An empty deck ignores presses, silently.
+    tocca(posMazzo());
+    EXPECT_EQ(suonati("suonomazzo"), 1);
+}
+
+TEST_F(MazzoTest, IlMazzoFinitoOffreIlRiavvolgimento) {
+    apriVuoto(4);
+    riempiMazzo({"1B", "2B", "3B", "4B"});
+    tocca(posMazzo());
+    passa(0.9f);
+    GameObject* m = trova("Mazzo");
+    // Backs vanish as 2 and then 1 cards remain, the deck's own back with the last one.
+    EXPECT_FALSE(m->get<Sprite>()->enabled);
+    EXPECT_FALSE(trova("Riavvolgi")->get<BoxCollider>()->enabled);
+    passa(1.0f);
+    EXPECT_EQ(pila(3)->childCount(), 1);
+    EXPECT_TRUE(trova("Riavvolgi")->get<BoxCollider>()->enabled);
+    EXPECT_TRUE(riavvolgi().anima);
+    EXPECT_EQ(trova("Perso"), nullptr);
+}
+
+TEST_F(MazzoTest, LeDuePiccoleSpariscono) {
+    apriVuoto();
+    riempiMazzo({"1B", "2B", "3B", "4B", "5B", "6B"});
+    tocca(posMazzo());
+    GameObject* m = trova("Mazzo");
+    passa(0.35f);  // two cards out: 4 left
+    EXPECT_TRUE(m->child(1)->get<Sprite>()->enabled);
+    passa(0.3f);  // 3 left
+    EXPECT_TRUE(m->child(1)->get<Sprite>()->enabled);
+    passa(0.3f);  // 2 left
+    EXPECT_FALSE(m->child(1)->get<Sprite>()->enabled);
+    EXPECT_FALSE(m->child(1)->child(0)->get<Sprite>()->enabled);
+    EXPECT_TRUE(m->child(2)->get<Sprite>()->enabled);
+    passa(2);
+    tocca(posMazzo());  // deals one: 1 left
+    EXPECT_FALSE(m->child(2)->get<Sprite>()->enabled);
+    EXPECT_TRUE(m->get<Sprite>()->enabled);
+}
+
+TEST_F(MazzoTest, UnaPressioneSenzaComandiNonFaNulla) {
+    apriVuoto();
+    const std::int32_t n = mazzo().n;
+    gestore().comandi = false;
+    tocca(posMazzo());
+    passa(1);
+    EXPECT_EQ(suonati("suonomazzo"), 0);
+    EXPECT_EQ(suonati("suonocarta"), 0);
+    EXPECT_EQ(mazzo().n, n);
+}
+
+TEST_F(MazzoTest, ConGliEffettiSpentiSiDistribuisceInSilenzio) {
+    store.write(chiavi::SwitchS, 1);
+    apri();
+    passa(3);
+    EXPECT_EQ(suonati("suonocarta"), 0);
+    EXPECT_EQ(suonati("suonoruota"), 0);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(pila(p)->childCount(), 1);
+}
+
+TEST_F(MazzoTest, IlDorsoVolaSiAlzaGiraERivelaLaCarta) {
+    apriVuoto();
+    riempiMazzo({"8C", "9C", "10C", "1C"});
+    dt = 1.0f / 60;
+    tocca(posMazzo());
+    GameObject* retro = trova("Retro(Clone)");
+    ASSERT_NE(retro, nullptr);
+    EXPECT_EQ(retro->get<Sprite>()->order, 1);
+    EXPECT_TRUE(retro->get<Retro>()->inizio);
+    const std::string nome = retro->get<Retro>()->nome;
+    GameObject* carta = trova(nome);
+    ASSERT_NE(carta, nullptr);
+    EXPECT_EQ(carta->parent(), pila(0));
+    EXPECT_FLOAT_EQ(carta->position().z, -0.5f);
+    // Lands on the anchor in the table plane, lifts to the waiting card, turns to 78 degrees.
+    ASSERT_TRUE(finche([&] { return retro->position() == Carta::ancore()[0]; }, 2));
+    ASSERT_TRUE(finche([&] { return retro->position().z <= -0.5f; }, 1));
+    ASSERT_TRUE(finche([&] { return retro->destroyed(); }, 1));
+    EXPECT_EQ(suonati("suonoruota"), 1);
+    EXPECT_TRUE(carta->get<Carta>()->enabled);
+    EXPECT_TRUE(carta->get<Sprite>()->enabled);
+    EXPECT_TRUE(carta->child(0)->get<Sprite>()->enabled);
+}
+
+TEST_F(MazzoTest, UnFotogrammaLungoPortaIlDorsoSulBersaglio) {
+    apri();
+    passo();  // dt 0.1
+    GameObject* retro = trova("Retro(Clone)");
+    ASSERT_NE(retro, nullptr);
+    EXPECT_EQ(retro->position(), Carta::ancore()[0]);
+}
+
+TEST_F(MazzoTest, LoStileValeAncheperDorsiEMazzo) {
+    store.write(chiavi::Mazzo, 2);
+    apri();
+    GameObject* m = trova("Mazzo");
+    EXPECT_EQ(m->get<Sprite>()->picture.name, "dorso_siciliane");
+    EXPECT_EQ(m->child(1)->get<Sprite>()->picture.name, "dorso_siciliane");
+    EXPECT_EQ(m->child(2)->get<Sprite>()->picture.name, "dorso_siciliane");
+    EXPECT_EQ(trova("Retro(Clone)")->get<Sprite>()->picture.name, "dorso_siciliane");
+}
+
+}  // namespace
+}  // namespace mz::test
