@@ -1,0 +1,5 @@
+# Developer tools; include from the top-level CMakeLists with include(tools/tools.cmake).
+# foglio_carte: renders contact sheets of every painted picture into a folder (default /tmp).
+add_executable(foglio_carte ${CMAKE_SOURCE_DIR}/tools/foglio_carte.cpp)
+target_compile_options(foglio_carte PRIVATE ${MZ_WARNINGS})
+target_link_libraries(foglio_carte PRIVATE mz_game)
