@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "platform/Audio.h"
+
+// The game's clips, in two families: the short effects and the four pieces of music.
+
+namespace mz::suoni {
+
+std::vector<AudioClip> effetti();
+// Each piece renders on its own (no shared state), so they can be made side by side.
+std::vector<AudioClip (*)()> brani();
+
+// Bar lengths of the looping pieces, in frames: a loop is a whole number of bars, so its seam
+// falls on a downbeat.
+constexpr long kBattutaMenu = 6 * 7875;    // 6/8, an eighth of 7875 frames (112 per minute)
+constexpr long kBattutaGioco = 4 * 33075;  // 4/4, a beat of 33075 frames (80 per minute)
+
+}  // namespace mz::suoni

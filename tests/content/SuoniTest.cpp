@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "content/Contenuto.h"
+#include "content/SuoniBrani.h"
+
+namespace mz {
+namespace {
+
+// Synthesis takes a moment; the clips are made once for the whole suite.
+const AudioLibrary& libreria() {
+    static const AudioLibrary lib = [] {
+        AudioLibrary l;
+        registraSuoni(l);
+        return l;
+    }();
+    return lib;
+}
+
+struct Atteso {
+    const char* nome;
+    double minimo, massimo;  // seconds
+    long battuta;            // frames per bar for a loop, 0 otherwise
+};
+
+const Atteso kEffetti[] = {
+    {"sposta", 0.05, 0.8, 0},     {"corretto", 0.05, 0.8, 0},   {"annulla", 0.05, 0.8, 0},
+    {"suonoruota", 0.05, 0.8, 0}, {"suonocarta", 0.05, 0.8, 0}, {"suonomazzo", 0.05, 0.8, 0},
+    {"quattro", 0.05, 0.8, 0},    {"distruggi", 0.05, 0.8, 0},  {"mazzetto", 0.05, 0.8, 0},
+    {"riavvolgi", 0.05, 0.8, 0},  {"click", 0.05, 0.8, 0},
+};
+const Atteso kMusiche[] = {
+    {"musica_menu", 20, 40, suoni::kBattutaMenu},
+    {"musica_gioco", 30, 60, suoni::kBattutaGioco},
+    {"musica_vittoria", 3, 6, 0},
+    {"musica_perso", 3, 5, 0},
+};
+
+int piccoDi(const std::vector<std::int16_t>& s, std::size_t da, std::size_t a) {
+    int m = 0;
+    for (std::size_t i = da; i < a; ++i) m = std::max(m, std::abs(int(s[i])));
+    return m;
+}
+
+// Loudest 20 ms RMS, as a fraction of full scale.
+double rmsMassimo(const AudioClip& c) {
+    const std::size_t finestra = 2 * 882;
+    double somma = 0, massimo = 0;
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        somma += double(c.samples[i]) * c.samples[i];
+        if (i >= finestra) somma -= double(c.samples[i - finestra]) * c.samples[i - finestra];
+        massimo = std::max(massimo, somma);
+    }
+    return std::sqrt(massimo / double(finestra)) / 32768.0;
+}
+
+// A loop's seam is smooth when the step from its last frame to its first is no larger than the
+// steps inside it usually are (their 99.9th percentile), on both channels; with a bar length,
+// also no larger than the largest step across its inner bar lines, where the same downbeat meets
+// the ringing of the bar before (a seam that drops those tails jumps by their whole level).
+struct Cucitura {
+    bool liscia;
+    int passo, tipico, battute;
+};
+Cucitura cucitura(const std::vector<std::int16_t>& s, long battuta = 0) {
+    Cucitura esito{true, 0, 0, 0};
+    const std::size_t frames = s.size() / 2;
+    for (std::size_t ch = 0; ch < 2; ++ch) {
+        auto passoA = [&](std::size_t i) {  // step into frame i from the one before, cyclically
+            const std::size_t prima = (i + frames - 1) % frames;
+            return std::abs(int(s[2 * i + ch]) - int(s[2 * prima + ch]));
+        };
+        std::vector<int> passi;
+        passi.reserve(frames);
+        for (std::size_t i = 1; i < frames; ++i) passi.push_back(passoA(i));
+        std::nth_element(passi.begin(), passi.begin() + long(passi.size() * 999 / 1000),
+                         passi.end());
+        const int tipico = passi[passi.size() * 999 / 1000];
+        int battute = tipico;
+        if (battuta > 0) {
+            battute = 0;
+            for (std::size_t i = std::size_t(battuta); i < frames; i += std::size_t(battuta))
+                battute = std::max(battute, passoA(i));
+        }
+        const int passo = passoA(0);
+        if (passo > tipico || passo > battute) esito.liscia = false;
+        esito.passo = std::max(esito.passo, passo);
+        esito.tipico = std::max(esito.tipico, tipico);
+        esito.battute = std::max(esito.battute, battute);
+    }
+    return esito;
+}
+
+TEST(SuoniTest, EveryClipExistsWithAPlausibleLengthAndNoClipping) {
+    std::vector<Atteso> tutti(std::begin(kEffetti), std::end(kEffetti));
+    tutti.insert(tutti.end(), std::begin(kMusiche), std::end(kMusiche));
+    for (const Atteso& a : tutti) {
+        SCOPED_TRACE(a.nome);
+        const AudioClip* c = libreria().find(a.nome);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->name, a.nome);
+        EXPECT_EQ(c->samples.size() % 2, 0u);
+        EXPECT_GE(c->seconds(), a.minimo);
+        EXPECT_LE(c->seconds(), a.massimo);
+        const int p = piccoDi(c->samples, 0, c->samples.size());
+        EXPECT_LT(p, int(0.9 * 32767)) << "too close to clipping";
+        EXPECT_GT(p, int(0.1 * 32767)) << "barely audible";
+    }
+}
+
+TEST(SuoniTest, EffectsStartAndEndInSilence) {
+    // A tap may be loud 2 ms in, but it must rise from silence, not jump: the first third of a
+    // millisecond stays quiet. Every tail has died away by the last 2 ms.
+    const std::size_t salita = 2 * 14, bordo = 2 * 88;
+    for (const Atteso& a : kEffetti) {
+        SCOPED_TRACE(a.nome);
+        const auto& s = libreria().find(a.nome)->samples;
+        ASSERT_GT(s.size(), 4 * bordo);
+        EXPECT_LE(std::abs(int(s[0])) + std::abs(int(s[1])), 64);
+        EXPECT_LE(std::abs(int(s[s.size() - 1])) + std::abs(int(s[s.size() - 2])), 64);
+        EXPECT_LT(piccoDi(s, 0, salita), 0.1 * 32767) << "clicks at the start";
+        EXPECT_LT(piccoDi(s, s.size() - bordo, s.size()), 0.02 * 32767) << "clicks at the end";
+    }
+}
+
+TEST(SuoniTest, EffectsAreBalancedAgainstEachOther) {
+    std::vector<double> livelli;
+    for (const Atteso& a : kEffetti) livelli.push_back(rmsMassimo(*libreria().find(a.nome)));
+    std::vector<double> ordinati = livelli;
+    std::sort(ordinati.begin(), ordinati.end());
+    const double mediana = ordinati[ordinati.size() / 2];
+    for (std::size_t i = 0; i < livelli.size(); ++i) {
+        SCOPED_TRACE(kEffetti[i].nome);
+        // Within about 8 dB of the middle one: none lost under the others, none startling.
+        EXPECT_GT(livelli[i], mediana / 2.5);
+        EXPECT_LT(livelli[i], mediana * 2.5);
+    }
+}
+
+TEST(SuoniTest, LoopsAreWholeBarsWithASmoothSeam) {
+    for (const Atteso& a : kMusiche) {
+        if (a.battuta == 0) continue;
+        SCOPED_TRACE(a.nome);
+        const auto& s = libreria().find(a.nome)->samples;
+        const long frames = long(s.size() / 2);
+        EXPECT_EQ(frames % a.battuta, 0) << "not a whole number of bars";
+        const Cucitura c = cucitura(s, a.battuta);
+        EXPECT_TRUE(c.liscia) << "seam step " << c.passo << " against typical " << c.tipico
+                              << " and bar lines " << c.battute;
+        // And no fade hides the seam: the music plays on through the last and first bars.
+        const std::size_t mezzo = std::size_t(AudioClip::kRate);  // half a second, stereo
+        EXPECT_GT(piccoDi(s, 0, mezzo), 0.1 * 32767);
+        EXPECT_GT(piccoDi(s, s.size() - mezzo, s.size()), 0.1 * 32767);
+    }
+}
+
+TEST(SuoniTest, SeamCheckTellsACutWaveFromAWholeOne) {
+    auto seno = [](double periodi, std::size_t frames) {
+        std::vector<std::int16_t> s(2 * frames);
+        for (std::size_t i = 0; i < frames; ++i)
+            s[2 * i] = s[2 * i + 1] = std::int16_t(
+                std::lround(12000 * std::sin(2 * M_PI * periodi * double(i) / double(frames))));
+        return s;
+    };
+    EXPECT_TRUE(cucitura(seno(100, 44100)).liscia);
+    EXPECT_FALSE(cucitura(seno(100.4, 44100)).liscia);
+    // Bars of 441 frames (a whole number of periods each): smooth, then cut at the seam.
+    EXPECT_TRUE(cucitura(seno(100, 44100), 441).liscia);
+    auto tagliato = seno(100, 44100);
+    tagliato.resize(tagliato.size() - 2 * 20);
+    EXPECT_FALSE(cucitura(tagliato, 441).liscia);
+}
+
+TEST(SuoniTest, MusicIsPannedInStereo) {
+    for (const Atteso& a : kMusiche) {
+        SCOPED_TRACE(a.nome);
+        const auto& s = libreria().find(a.nome)->samples;
+        double differenza = 0, somma = 0;
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+            differenza += std::abs(int(s[i]) - int(s[i + 1]));
+            somma += std::abs(int(s[i])) + std::abs(int(s[i + 1]));
+        }
+        EXPECT_GT(differenza, 0.05 * somma);
+    }
+}
+
+TEST(SuoniTest, ClipsAreIdenticalOnEveryRun) {
+    AudioLibrary di_nuovo;
+    registraSuoni(di_nuovo);
+    std::vector<Atteso> tutti(std::begin(kEffetti), std::end(kEffetti));
+    tutti.insert(tutti.end(), std::begin(kMusiche), std::end(kMusiche));
+    for (const Atteso& a : tutti) {
+        SCOPED_TRACE(a.nome);
+        const AudioClip* c = di_nuovo.find(a.nome);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->samples == libreria().find(a.nome)->samples);
+    }
+}
+
+}  // namespace
+}  // namespace mz
