@@ -29,9 +29,10 @@ class SdlAudioMixer : public testing::Test {
         audio = std::make_unique<SdlAudio>();
         if (audio->silent()) GTEST_SKIP() << "the dummy audio driver did not open";
     }
-    std::unique_ptr<SdlAudio> audio;
+    // The clips are declared first so they outlive the mixer, which reads their samples.
     AudioClip longClip = tone("lungo", 5.0);
     AudioClip shortClip = tone("corto", 0.03);
+    std::unique_ptr<SdlAudio> audio;
 };
 
 TEST_F(SdlAudioMixer, PlayStopAndRestartOneSource) {
