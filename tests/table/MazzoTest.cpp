@@ -163,7 +163,8 @@ TEST_F(MazzoTest, IlDorsoVolaSiAlzaGiraERivelaLaCarta) {
     // Lands on the anchor in the table plane, lifts to the waiting card, turns to 78 degrees.
     ASSERT_TRUE(finche([&] { return retro->position() == Carta::ancore()[0]; }, 2));
     ASSERT_TRUE(finche([&] { return retro->position().z <= -0.5f; }, 1));
-    ASSERT_TRUE(finche([&] { return retro->destroyed(); }, 1));
+    // The back is freed at the end of the frame that reveals the card: look it up, never touch it.
+    ASSERT_TRUE(finche([&] { return trova("Retro(Clone)") == nullptr; }, 1));
     EXPECT_EQ(suonati("suonoruota"), 1);
     EXPECT_TRUE(carta->get<Carta>()->enabled);
     EXPECT_TRUE(carta->get<Sprite>()->enabled);
