@@ -163,8 +163,17 @@ TEST_F(MazzoTest, IlDorsoVolaSiAlzaGiraERivelaLaCarta) {
     // Lands on the anchor in the table plane, lifts to the waiting card, turns to 78 degrees.
     ASSERT_TRUE(finche([&] { return retro->position() == Carta::ancore()[0]; }, 2));
     ASSERT_TRUE(finche([&] { return retro->position().z <= -0.5f; }, 1));
-    // The back is freed at the end of the frame that reveals the card: look it up, never touch it.
-    ASSERT_TRUE(finche([&] { return trova("Retro(Clone)") == nullptr; }, 1));
+    // The back gives way to the card and is freed at the end of that frame: from then on it is
+    // only looked for, never touched (the next piles' backs share its name).
+    ASSERT_TRUE(finche([&] { return carta->get<Carta>()->enabled; }, 1));
+    auto dorsiSullaPila = [&] {
+        int n = 0;
+        e->forEachObject([&](GameObject& o) {
+            if (const Retro* r = o.get<Retro>(); r && !o.destroyed() && r->posizione == Carta::ancore()[0]) ++n;
+        });
+        return n;
+    };
+    EXPECT_EQ(dorsiSullaPila(), 0);
     EXPECT_EQ(suonati("suonoruota"), 1);
     EXPECT_TRUE(carta->get<Carta>()->enabled);
     EXPECT_TRUE(carta->get<Sprite>()->enabled);
