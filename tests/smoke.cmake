@@ -1,23 +1,64 @@
 # The SDL backend's headless tests (software renderer, dummy audio) live in the one test binary.
 
-# The window program, for real, under a virtual X server: it must start, draw 120 frames and exit.
+# The window program, for real, under a virtual X server.
 find_program(MZ_XVFB_RUN xvfb-run)
-if(MZ_XVFB_RUN)
+find_program(MZ_SH sh)
+if(MZ_XVFB_RUN AND MZ_SH)
+  # The screenshot checker (and shrinker, for scripts/screenshots); its tests are in mz_tests.
+  add_executable(mz_window_png ${CMAKE_SOURCE_DIR}/tests/app/WindowPng.cpp)
+  target_compile_options(mz_window_png PRIVATE ${MZ_WARNINGS})
+  target_compile_definitions(mz_window_png PRIVATE MZ_WINDOW_PNG_MAIN)
+  target_link_libraries(mz_window_png PRIVATE PkgConfig::CAIRO)
+
+  # Its own loop at real frame times: it must start, draw 120 frames, exit 0, and show something.
   add_test(NAME mazzetti_smoke
-           COMMAND ${MZ_XVFB_RUN} -a -s "-screen 0 1080x1920x24"
-                   env SDL_AUDIODRIVER=dummy $<TARGET_FILE:mazzetti>
-                   --store ${CMAKE_BINARY_DIR}/smoke/mazzetti.db --seed 1 --frames 120
-                   --screenshot ${CMAKE_BINARY_DIR}/smoke/last-frame.png)
+           COMMAND ${MZ_SH} -c "rm -f \"$3\" && ${MZ_XVFB_RUN} -a -s '-screen 0 1080x1920x24' env SDL_AUDIODRIVER=dummy \"$0\" --store \"$1\" --seed 1 --frames 120 --screenshot \"$3\" && \"$2\" check \"$3\""
+                   $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR}/smoke/mazzetti.db
+                   $<TARGET_FILE:mz_window_png> ${CMAKE_BINARY_DIR}/smoke/last-frame.png)
   set_tests_properties(mazzetti_smoke PROPERTIES TIMEOUT 120)
+
+  # A script through every screen, a picture of each into build/smoke/screens/: none may be blank.
+  add_test(NAME mazzetti_smoke_screens
+           COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${MZ_XVFB_RUN} -DMAZZETTI=$<TARGET_FILE:mazzetti>
+                   -DCHECK=$<TARGET_FILE:mz_window_png>
+                   -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/app/WindowSmoke.txt
+                   -DOUT=${CMAKE_BINARY_DIR}/smoke/screens
+                   -P ${CMAKE_SOURCE_DIR}/tests/app/WindowSmoke.cmake)
+  set_tests_properties(mazzetti_smoke_screens PROPERTIES TIMEOUT 120)
+
+  # --offline and --clock reach the game; a game that quits mid-script still ends with status 0.
+  add_test(NAME mazzetti_script_offline_clock
+           COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_XVFB_RUN} -a env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"
+                   $<TARGET_FILE:mazzetti> ${CMAKE_SOURCE_DIR}/tests/app/WindowScript.txt
+                   ${CMAKE_BINARY_DIR})
+  set_tests_properties(mazzetti_script_offline_clock PROPERTIES TIMEOUT 60)
+
+  # A fault of the script: status 2 and the line, as the headless runner.
+  foreach(case "unknown;load Menu\\nfrobnicate;^line 2: unknown command"
+               "missing;load Menu\\ntap Nessuno;^line 2: no live object"
+               "unwritable;load Menu\\nscreenshot /nonexistent/dir/x.png;^line 2: screenshot: cannot write")
+    list(GET case 0 name)
+    list(GET case 1 lines)
+    list(GET case 2 pattern)
+    add_test(NAME mazzetti_script_fault_${name}
+             COMMAND ${MZ_SH} -c "f=$(mktemp) && printf '${lines}\\n' > $f && ${MZ_XVFB_RUN} -a env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --script $f 2> $f.err; s=$?; cat $f.err; grep -q '${pattern}' $f.err; g=$?; rm -f $f $f.err; test $s -eq 2 -a $g -eq 0"
+                     $<TARGET_FILE:mazzetti>)
+    set_tests_properties(mazzetti_script_fault_${name} PROPERTIES TIMEOUT 60)
+  endforeach()
 endif()
 
 # Bad arguments are refused with a usage line and status 2, before any window opens.
-find_program(MZ_SH sh)
 if(MZ_SH)
-  foreach(args "--frames;abc" "--frames;0" "--seed;-1" "--bogus;1" "--store" "--seed;12x")
+  foreach(args "--frames;abc" "--frames;0" "--seed;-1" "--bogus;1" "--store" "--seed;12x"
+               "--clock;10:30" "--offline" "--script;x.txt;--frames;5" "--script;x.txt;--clock;24:00"
+               "--script")
     string(REPLACE ";" "_" name "${args}")
     add_test(NAME "mazzetti_bad_arguments${name}"
              COMMAND ${MZ_SH} -c "\"$0\" \"$@\" 2>&1 | grep -q '^usage: mazzetti' && { \"$0\" \"$@\" 2>/dev/null; test $? -eq 2; }"
                      $<TARGET_FILE:mazzetti> ${args})
   endforeach()
+  # A script that cannot be read: status 2, before any window opens.
+  add_test(NAME mazzetti_script_unreadable
+           COMMAND ${MZ_SH} -c "\"$0\" --script /nonexistent/script.txt 2>&1 | grep -q 'cannot read the script' && { \"$0\" --script /nonexistent/script.txt 2>/dev/null; test $? -eq 2; }"
+                   $<TARGET_FILE:mazzetti>)
 endif()

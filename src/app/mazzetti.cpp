@@ -1,15 +1,24 @@
 // The game in a window.
 //   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
+//   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
+//            [--screenshot PATH]
+// With a script, the window plays it as mazzetti-headless would (same commands, same exit
+// status), drawing every frame, and the program ends with the script.
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/runner/Options.h"
+#include "app/runner/ScriptRunner.h"
+#include "app/runner/ScriptedHost.h"
+#include "app/runner/SdlHooks.h"
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
@@ -19,7 +28,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]";
+    "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]\n"
+    "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
+    "                [--scene NAME] [--screenshot PATH]\n"
+    "  --store :memory: keeps the settings only until the program ends";
 
 int usage() {
     std::cerr << kUsage << "\n";
@@ -40,13 +52,20 @@ struct Arguments {
     std::string scene;
     long long frames = -1;  // run until quit
     std::string screenshot;
+    std::string script;
+    std::optional<mz::LocalTime> clock;
+    bool offline = false;
 };
 
 // Fills `out`; false on anything it does not understand.
 bool parse(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
-        if (i + 1 >= argc) return false;  // every flag takes a value
+        if (flag == "--offline") {
+            out.offline = true;
+            continue;
+        }
+        if (i + 1 >= argc) return false;  // every other flag takes a value
         const std::string_view value = argv[++i];
         if (value.empty()) return false;
         if (flag == "--store") {
@@ -62,10 +81,19 @@ bool parse(int argc, char** argv, Arguments& out) {
             out.frames = *n;
         } else if (flag == "--screenshot") {
             out.screenshot = value;
+        } else if (flag == "--script") {
+            out.script = value;
+        } else if (flag == "--clock") {
+            out.clock = mz::parseClock(value);
+            if (!out.clock) return false;
         } else {
             return false;
         }
     }
+    // The clock and the network can only be fixed for a script; a script sets its own length.
+    const bool scripted = !out.script.empty();
+    if (!scripted && (out.clock || out.offline)) return false;
+    if (scripted && out.frames >= 0) return false;
     return true;
 }
 
@@ -82,30 +110,68 @@ int main(int argc, char** argv) {
     mz::usaSeparatoreDiSistema();
     Arguments args;
     if (!parse(argc, argv, args)) return usage();
+    const bool scripted = !args.script.empty();
 
-    std::filesystem::path storePath = args.store.empty() ? mz::defaultStorePath() : args.store;
+    std::ifstream script;
+    if (scripted) {
+        script.open(args.script);
+        if (!script) {
+            std::cerr << "cannot read the script " << args.script << "\n";
+            return mz::ScriptRunner::kScriptFault;
+        }
+    }
+
     std::unique_ptr<mz::KeyValueStore> store;
-    if (storePath.empty()) {
-        std::cerr << "mazzetti: no home folder; settings will not be kept\n";
+    if (args.store == ":memory:") {
         store = std::make_unique<mz::MemoryStore>();
     } else {
-        store = mz::SqliteStore::open(storePath, std::cerr);
+        const std::filesystem::path storePath =
+            args.store.empty() ? mz::defaultStorePath() : args.store;
+        if (storePath.empty()) {
+            std::cerr << "mazzetti: no home folder; settings will not be kept\n";
+            store = std::make_unique<mz::MemoryStore>();
+        } else {
+            store = mz::SqliteStore::open(storePath, std::cerr);
+        }
     }
 
     try {
-        mz::SdlApp app(*store);
+        mz::SdlHost system;
+        mz::ScriptedHost host(system, std::cerr);
+        host.clock = args.clock;
+        if (args.offline) host.online = false;
+        mz::SdlApp::Options options;
+        if (scripted) options.host = &host;
+        mz::SdlApp app(*store, options);
         mz::Engine& engine = app.engine();
-        mz::registraContenuto(engine);
-        engine.random().seed(args.seed ? *args.seed : clockSeed());
+        try {
+            mz::registraContenuto(engine);
+        } catch (const std::exception& e) {
+            // The content itself is broken: the headless runner's status for a game fault.
+            std::cerr << "mazzetti: " << e.what() << "\n";
+            return scripted ? mz::ScriptRunner::kGameFault : 1;
+        }
+        // A script replays the same game every time unless it asks for another.
+        engine.random().seed(args.seed ? *args.seed : scripted ? 1 : clockSeed());
 
         std::string scene = args.scene;
-        if (scene.empty()) scene = engine.hasScene("Splash") ? "Splash" : "Prova";
-        if (!engine.hasScene(scene)) {
+        if (scene.empty() && !scripted) scene = engine.hasScene("Splash") ? "Splash" : "Prova";
+        if (!scene.empty() && !engine.hasScene(scene)) {
             std::cerr << "mazzetti: there is no scene \"" << scene << "\"\n";
             return 2;
         }
-        engine.loadSceneNow(scene);
-        app.run(args.frames);
+        if (scripted) {
+            // As headless: a dump lists the sounds and addresses since the last one.
+            engine.setRecordEvents(true);
+            if (!scene.empty()) engine.loadSceneNow(scene);
+            mz::SdlHooks hooks(app, host);
+            mz::ScriptRunner runner(engine, hooks, std::cout);
+            const int status = runner.run(script, std::cerr);
+            if (status != mz::ScriptRunner::kOk) return status;
+        } else {
+            engine.loadSceneNow(scene);
+            app.run(args.frames);
+        }
         if (!args.screenshot.empty() && !app.screenshot(args.screenshot)) return 1;
     } catch (const std::exception& e) {
         std::cerr << "mazzetti: " << e.what() << "\n";

@@ -2,7 +2,7 @@
 
 namespace mz {
 
-void registraContenuto(Engine& engine) {
+void impostaVista(Engine& engine) {
     engine.setSortingLayers({"Ombra", "Default", "Effetto"});
     // The table plane z = 0 lies 10 units in front of the camera, where the pointer is mapped.
     Camera& cam = engine.camera();
@@ -10,6 +10,10 @@ void registraContenuto(Engine& engine) {
     cam.perspective = true;
     cam.focus = 10;
     cam.halfHeight = 5.2f;
+}
+
+void registraContenuto(Engine& engine) {
+    impostaVista(engine);
     registraArte(engine.pictures());
     registraSuoni(engine.audioLibrary());
     registraProva(engine);

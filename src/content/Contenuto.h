@@ -7,6 +7,10 @@ namespace mz {
 // sounds, templates and scenes. Both programs and the tests call this once per engine.
 void registraContenuto(Engine& engine);
 
+// The sorting layers and the camera, without any content: what tests that build their own
+// objects need to see and press them as the game does.
+void impostaVista(Engine& engine);
+
 // The parts, each in its own file.
 void registraProva(Engine& engine);      // "Prova": a small scene to try the engine with
 void registraTavolo(Engine& engine);     // "Gioco" and its templates

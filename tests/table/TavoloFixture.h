@@ -32,12 +32,7 @@ class TavoloFixture : public ::testing::Test {
     // The game's content as registraContenuto gives it, but without synthesising the sound
     // clips (slow, and headless sources need no samples: effects play as blips, music loops).
     static void registraPerProva(Engine& en) {
-        en.setSortingLayers({"Ombra", "Default", "Effetto"});
-        Camera& cam = en.camera();
-        cam.position = {0, 0, -10};
-        cam.perspective = true;
-        cam.focus = 10;
-        cam.halfHeight = 5.2f;
+        impostaVista(en);
         registraArte(en.pictures());
         registraTavolo(en);
         registraSchermate(en);

@@ -26,7 +26,7 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
-    engine_ = std::make_unique<Engine>(host_, audio_, store);
+    engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
     engine_->setRenderer(renderer_.get());
     updateScreenSize();
 }

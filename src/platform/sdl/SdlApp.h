@@ -23,6 +23,9 @@ class SdlApp {
         int width = 540;  // window size in screen coordinates
         int height = 960;
         std::string title = "Mazzetti";
+        // The operating system as the engine sees it; null for the app's own SdlHost. A script
+        // runner passes a wrapper that can fix the clock and the network. Must outlive the app.
+        Host* host = nullptr;
     };
     // Throws std::runtime_error when SDL or the window cannot start.
     SdlApp(KeyValueStore& store, const Options& options);

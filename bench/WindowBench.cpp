@@ -1,0 +1,179 @@
+// What a frame, the art and the start-up cost. bench/RESULTS.md has the figures and how to get
+// them again.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/Contenuto.h"
+#include "platform/Engine.h"
+#include "platform/MemoryStore.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+// The deal starts as the table opens; half a second in, cards are in the air.
+constexpr int kIntoTheDeal = 30;
+// Frames measured before the table is set up again, so every one is mid-deal.
+constexpr int kMeasuredFrames = 30;
+
+// A game engine with all the content, on the table a moment into the deal; drawn by SDL's
+// software renderer into an off-screen surface when `w` and `h` are given.
+class Tavolo {
+  public:
+    Tavolo(int w, int h, bool draw) : engine_(host_, audio_, store_) {
+        if (draw) {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+            if (!sdl_) throw std::runtime_error(SDL_GetError());
+            renderer_ = std::make_unique<mz::SdlRenderer>(sdl_);
+            engine_.setRenderer(renderer_.get());
+        }
+        engine_.setScreenSize(w, h);
+        mz::registraContenuto(engine_);
+        engine_.random().seed(1);
+        apri();
+    }
+    ~Tavolo() {
+        engine_.setRenderer(nullptr);
+        renderer_.reset();
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    void apri() {
+        engine_.loadSceneNow("GiocoProva");
+        for (int i = 0; i < kIntoTheDeal; ++i) engine_.step(kDt);
+    }
+    mz::Engine& engine() { return engine_; }
+    mz::SdlRenderer* renderer() { return renderer_.get(); }
+
+  private:
+    mz::HeadlessHost host_;
+    mz::HeadlessAudio audio_;
+    mz::MemoryStore store_;
+    mz::Engine engine_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<mz::SdlRenderer> renderer_;
+};
+
+// One whole frame, update and drawing, with the pictures already rasterised (as in play).
+void BM_FrameDrawn(benchmark::State& state) {
+    Tavolo t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n > kMeasuredFrames) {
+            state.PauseTiming();
+            t.apri();
+            n = 1;
+            state.ResumeTiming();
+        }
+        t.engine().step(kDt);
+    }
+}
+BENCHMARK(BM_FrameDrawn)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The drawing alone: the same mid-deal picture again and again.
+void BM_DrawOnly(benchmark::State& state) {
+    Tavolo t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    const long long before = t.renderer()->stats().quadsDrawn;
+    for (auto _ : state) t.renderer()->draw(t.engine());
+    state.counters["quads"] =
+        benchmark::Counter(static_cast<double>(t.renderer()->stats().quadsDrawn - before),
+                           benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DrawOnly)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The game's update alone, as the headless runner steps it.
+void BM_FrameUpdateOnly(benchmark::State& state) {
+    Tavolo t(540, 960, false);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n > kMeasuredFrames) {
+            state.PauseTiming();
+            t.apri();
+            n = 1;
+            state.ResumeTiming();
+        }
+        t.engine().step(kDt);
+    }
+}
+BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+// The art of one card style at its on-screen size on a 1080 x 1920 screen: the 40 faces and the
+// back, each painted into its own surface, as the renderer's cache does when the style changes.
+void BM_DeckArt(benchmark::State& state) {
+    static const char* const kStili[] = {"napoletane", "lombarde", "siciliane"};
+    const std::string stile = kStili[state.range(0)];
+    mz::HeadlessHost host;
+    mz::HeadlessAudio audio;
+    mz::MemoryStore store;
+    mz::Engine e(host, audio, store);
+    e.setScreenSize(1080, 1920);
+    mz::registraContenuto(e);
+    // A card at rest: 2.2 x 3.5 world units at scale (0.53, 0.52), on the table plane.
+    const mz::Vec3 a = e.camera().worldToScreen({0, 0, 0});
+    const mz::Vec3 b = e.camera().worldToScreen({2.2f * 0.53f, 3.5f * 0.52f, 0});
+    const int w = static_cast<int>(b.x - a.x + 0.5f), h = static_cast<int>(b.y - a.y + 0.5f);
+    std::vector<const mz::PictureLibrary::Painter*> painters;
+    static const char kSemi[] = {'B', 'C', 'D', 'S'};
+    for (int v = 1; v <= 10; ++v)
+        for (char s : kSemi)
+            painters.push_back(
+                e.pictures().find("carta_" + stile + "_" + std::to_string(v) + std::string(1, s)));
+    painters.push_back(e.pictures().find("dorso_" + stile));
+    for (const auto* p : painters)
+        if (!p) {
+            state.SkipWithError("a picture of the style is missing");
+            return;
+        }
+    for (auto _ : state) {
+        for (const auto* p : painters) {
+            cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(s);
+            (*p)(cr, w, h);
+            cairo_destroy(cr);
+            cairo_surface_flush(s);
+            benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
+            cairo_surface_destroy(s);
+        }
+    }
+    state.SetLabel(stile + ", 41 pictures of " + std::to_string(w) + " x " + std::to_string(h));
+}
+BENCHMARK(BM_DeckArt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Registering all the content on a fresh engine: scenes, templates, painters, and the sound
+// synthesis of every effect and piece of music. The synthesis runs on worker threads, which the
+// benchmark's own CPU column (this thread only) does not see: process_cpu_ms counts them all.
+void BM_RegisterContent(benchmark::State& state) {
+    const double cpu = processCpuSeconds();
+    for (auto _ : state) {
+        mz::HeadlessHost host;
+        mz::HeadlessAudio audio;
+        mz::MemoryStore store;
+        mz::Engine e(host, audio, store);
+        mz::registraContenuto(e);
+        benchmark::DoNotOptimize(&e);
+    }
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - cpu) * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RegisterContent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
