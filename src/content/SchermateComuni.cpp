@@ -88,4 +88,14 @@ bool rettangolo(const GameObject& o, Rettangolo& out) {
     return true;
 }
 
+void inchiostra(GameObject& pannello) {
+    constexpr Vec4 kInchiostro{0.24f, 0.14f, 0.07f, 1};
+    for (int i = 0; i < pannello.childCount(); ++i) {
+        GameObject& c = *pannello.child(i);
+        if (c.get<UiButton>()) continue;
+        if (auto* t = c.get<UiText>()) t->color = kInchiostro;
+        inchiostra(c);
+    }
+}
+
 }  // namespace mz::schermate

@@ -53,4 +53,7 @@ void scenaDifficoltà(Engine& e);
 void scenaOpzioni(Engine& e);
 void scenaRegole(Engine& e);
 
+// Dark ink for the texts of a cream panel (captions of its buttons keep their own colour).
+void inchiostra(GameObject& pannello);
+
 }  // namespace mz::schermate

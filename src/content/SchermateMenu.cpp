@@ -24,8 +24,9 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
                        ->get<UiText>();
     titolo->bold = true;
     // A label column, then four value columns.
-    const float etichetta = -0.318f, larghezza = 0.155f;
-    const float colonne[4] = {-0.124f, 0.035f, 0.194f, 0.354f};
+    // Inside the panel's frame: the labels from -0.40, the share column (the widest) to 0.41.
+    const float etichetta = -0.305f, larghezza = 0.145f;
+    const float colonne[4] = {-0.13f, 0.015f, 0.16f, 0.318f};
     const char* intestazioni[4] = {"Partite", "Vinte", "Perse", "Vittorie"};
     const float riga0 = 0.12f, passo = 0.07f;
     const Vec2 casella{m.x(larghezza), m.y(0.045f)};
@@ -54,17 +55,19 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
     for (int r = 0; r < 3; ++r) {
         const float y = riga0 - passo * static_cast<float>(r + 1);
         auto* nome = testo(e, std::string("Etichetta") + righe[r].nome, righe[r].nome, px,
-                           at(etichetta, y), {m.x(0.23f), casella.y}, p)
+                           at(etichetta, y), {m.x(0.19f), casella.y}, p)
                          ->get<UiText>();
         nome->align = UiText::Align::Left;
         for (int k = 0; k < 4; ++k)
-            *righe[r].testi[k] = testo(e, std::string(campi[k]) + righe[r].suffisso, "0", px,
-                                       at(colonne[k], y), casella, p)
-                                     ->get<UiText>();
+            *righe[r].testi[k] =
+                testo(e, std::string(campi[k]) + righe[r].suffisso, "0", px * 0.9f,
+                      at(colonne[k], y), k == 3 ? Vec2{m.x(0.17f), casella.y} : casella, p)
+                    ->get<UiText>();
     }
     bottone(
         e, "chiudi", "Chiudi", at(0, -0.19f), {m.x(0.4f), m.y(0.065f)}, m.carattere(),
         [s] { s->chiudi(); }, p);
+    inchiostra(*p);
     return p;
 }
 
@@ -89,6 +92,7 @@ GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
         e, "No", "Più tardi", at(-0.2f, -0.09f), b, m.carattere(), [v] { v->No(); }, p);
     bottone(
         e, "Voto", "Vota ora", at(0.2f, -0.09f), b, m.carattere(), [v] { v->Voto(); }, p);
+    inchiostra(*p);
     return p;
 }
 
