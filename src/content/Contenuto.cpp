@@ -10,6 +10,8 @@ void impostaVista(Engine& engine) {
     cam.perspective = true;
     cam.focus = 10;
     cam.halfHeight = 5.2f;
+    // The four piles and their cards span x in [-2.6, 2.6]; keep a margin on a narrow screen.
+    cam.minHalfWidth = 2.9f;
 }
 
 void registraContenuto(Engine& engine) {

@@ -2,8 +2,14 @@
 
 namespace mz {
 
+float Camera::shownHalfHeight() const {
+    const float fit = screenWidth > 0 ? minHalfWidth * screenHeight / screenWidth : 0;
+    return fit > halfHeight ? fit : halfHeight;
+}
+
 float Camera::unitsPerPixel(float d) const {
-    const float h = perspective ? halfHeight * d / focus : halfHeight;
+    const float shown = shownHalfHeight();
+    const float h = perspective ? shown * d / focus : shown;
     return 2 * h / screenHeight;
 }
 

@@ -11,6 +11,9 @@ struct Camera {
     bool perspective = true;
     float halfHeight = 5;
     float focus = 10;  // the distance at which halfHeight is measured
+    // The view is widened (its half-height raised) until at least this half-width shows at the
+    // focus distance: a tall, narrow phone still sees the whole table. 0: no minimum.
+    float minHalfWidth = 0;
     float screenWidth = 540;
     float screenHeight = 960;
 
@@ -20,6 +23,8 @@ struct Camera {
     Vec3 worldToScreen(Vec3 world) const;
     // World units per pixel at distance d from the camera.
     float unitsPerPixel(float d) const;
+    // The half-height actually shown at the focus distance, minHalfWidth taken into account.
+    float shownHalfHeight() const;
 };
 
 }  // namespace mz

@@ -62,6 +62,11 @@ void Engine::setScreenSize(int width, int height) {
     camera_.screenHeight = static_cast<float>(height);
 }
 
+void Engine::requestScreenSize(int width, int height) {
+    requestedWidth_ = width;
+    requestedHeight_ = height;
+}
+
 // ---------------------------------------------------------------- objects
 
 void Engine::adoptRoot(std::unique_ptr<GameObject> object) {
@@ -313,6 +318,10 @@ void Engine::performLoad(const std::string& first) {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), nullptr), roots_.end());
         for (auto& r : leaving) freeTree(std::move(r));
 
+        if (requestedWidth_ > 0 && requestedHeight_ > 0) {
+            setScreenSize(requestedWidth_, requestedHeight_);
+            requestedWidth_ = requestedHeight_ = 0;
+        }
         building_ = true;
         activeScene_ = name;
         try {

@@ -118,7 +118,12 @@ public:
     // ---- screen and pointer
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
+    // The screen's size in pixels, at once: for start-up and tests. Scenes lay themselves out
+    // from it when they are built.
     void setScreenSize(int width, int height);
+    // A new size that takes effect when the next scene is built, so that the scene on screen
+    // keeps the layout it was built with (the window backend scales it to fit meanwhile).
+    void requestScreenSize(int width, int height);
     Vec2 pointerPosition() const { return pointer_; }
     bool pointerIsDown() const { return pointerDown_; }
     // The camera's mapping of the pointer to the world, `distance` units in front of the camera.
@@ -212,6 +217,8 @@ private:
 
     int screenWidth_ = 540;
     int screenHeight_ = 960;
+    int requestedWidth_ = 0;
+    int requestedHeight_ = 0;
 
     struct PointerEvent {
         enum Kind { Press, Move, Release } kind;

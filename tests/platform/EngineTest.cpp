@@ -405,3 +405,37 @@ TEST_F(ObjectsTest, SoundsAreRecordedAndStopWithTheirObject) {
 
 }  // namespace
 }  // namespace mz::test
+
+namespace mz::test {
+namespace {
+
+TEST(CameraMapping, ANarrowScreenWidensTheViewToKeepTheTable) {
+    Camera cam;
+    cam.halfHeight = 5.2f;
+    cam.minHalfWidth = 2.9f;
+    cam.screenWidth = 540;
+    cam.screenHeight = 960;  // 9:16: 5.2 high shows 2.925 wide, enough
+    EXPECT_FLOAT_EQ(cam.shownHalfHeight(), 5.2f);
+    cam.screenHeight = 1260;  // 9:21: widened so that 2.9 still shows on each side
+    EXPECT_NEAR(cam.screenToWorld({0, 630, 10}).x, -2.9f, 1e-4);
+    EXPECT_NEAR(cam.screenToWorld({540, 630, 10}).x, 2.9f, 1e-4);
+}
+
+struct ScreenSizeTest : EngineFixture {};
+
+TEST_F(ScreenSizeTest, ARequestedSizeWaitsForTheNextScene) {
+    std::vector<int> builtWith;
+    engine.registerScene("S", [&](Engine& e) { builtWith.push_back(e.screenHeight()); });
+    engine.loadSceneNow("S");
+    engine.requestScreenSize(360, 640);
+    frames(3);
+    EXPECT_EQ(engine.screenHeight(), 960);  // the scene on screen keeps its layout
+    engine.loadScene("S");
+    frames(1);
+    EXPECT_EQ(engine.screenWidth(), 360);
+    EXPECT_EQ(builtWith, (std::vector<int>{960, 640}));
+    EXPECT_FLOAT_EQ(engine.camera().screenHeight, 640);
+}
+
+}  // namespace
+}  // namespace mz::test
