@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/runner/Bot.h"
+#include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "screens/Formato.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::cerr << "mazzetti-headless: " << parsed.error << '\n' << mz::headlessUsage();
         return 2;
+    }
+    if (parsed.options.monkey) {
+        const mz::MonkeyResult r = mz::runMonkey(parsed.options.monkeyOptions, std::cout);
+        return r.violations == 0 ? 0 : 1;
     }
     if (parsed.options.bot) return mz::runBot(parsed.options.botOptions, std::cout);
     try {

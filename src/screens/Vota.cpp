@@ -39,8 +39,11 @@ void Vota::onUpdate() {
     tempo -= dt;
     if (tempo > 0) return;
     const Vec3 p = object().position();
-    // Only ever moves while above the middle: it comes down from above and then rests.
-    if (p.y > static_cast<float>(ctx().screenHeight() / 2)) {
+    const float mezzo = static_cast<float>(ctx().screenHeight() / 2);
+    // It comes down from above and rests in the middle. Once answered its goal lies above the
+    // screen, and it leaves from wherever it is: a long frame (a third of a second or more) lands
+    // it exactly on the middle, where the test of the way down alone would hold it for good.
+    if (p.y > mezzo || posizione.y > mezzo) {
         const Vec2 q = lerp(Vec2{p.x, p.y}, posizione, 3 * dt);
         object().setPosition({q.x, q.y, 0});
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/Invarianti.h"
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
@@ -17,48 +18,12 @@ namespace mz {
 
 namespace {
 
-constexpr int kCards = 40;
 // A whole game, redeals included, takes a few minutes of game time; an hour means it is stuck.
 constexpr double kMaxGameSeconds = 3600;
 // After a move the gate must open again within this (a four takes about 2.2 s, a gather a few).
 constexpr double kMaxClosedSeconds = 20;
 // With nothing to do and the game not decided, this long means the table is stuck.
 constexpr double kMaxIdleSeconds = 30;
-
-// One game's view of the table, read fresh every frame (objects come and go).
-struct Tavolo {
-    GestoreGioco* gestore = nullptr;
-    Mazzo* mazzo = nullptr;
-    Riavvolgi* riavvolgi = nullptr;
-    std::vector<GameObject*> pile[4];
-
-    explicit Tavolo(Engine& e) {
-        if (GameObject* g = e.find("GestoreGioco")) gestore = g->get<GestoreGioco>();
-        if (GameObject* m = e.find("Mazzo")) mazzo = m->get<Mazzo>();
-        if (GameObject* r = e.find("Riavvolgi")) riavvolgi = r->get<Riavvolgi>();
-        for (int p = 0; p < 4; ++p) {
-            GameObject* pila = e.find("Mazzetto" + std::to_string(p + 1));
-            if (!pila) continue;
-            for (int i = 0; i < pila->childCount(); ++i)
-                if (GameObject* c = pila->child(i); !c->destroyed() && c->get<Carta>()) pile[p].push_back(c);
-        }
-    }
-    bool completo() const { return gestore && mazzo && riavvolgi; }
-    GameObject* cima(int p) const { return pile[p].empty() ? nullptr : pile[p].back(); }
-    static int valore(const GameObject* c) { return c->get<Carta>()->valore; }
-};
-
-bool inQuiete(const Tavolo& t, Engine& e) {
-    if (!t.gestore->comandi || t.gestore->animazione || !t.mazzo->finedistribuzione) return false;
-    if (e.find("Retro(Clone)")) return false;
-    for (const auto& pila : t.pile)
-        for (const GameObject* c : pila) {
-            const Carta* k = c->get<Carta>();
-            if (!k->enabled || k->inizio) return false;
-            if (k->riposiziona && glm::length(c->position() - k->posizione) > 1e-4f) return false;
-        }
-    return true;
-}
 
 Vec2 schermo(const Engine& e, Vec3 mondo) {
     const Vec3 s = e.camera().worldToScreen(mondo);
@@ -76,7 +41,7 @@ public:
     int gioca(int numero) {
         e_.loadSceneNow("Gioco");
         inizio_ = e_.gameTime();
-        chiusoDa_ = -1;
+        cancello_.azzera();
         inattivoDa_ = e_.gameTime();
         mosse_ = 0;
         while (e_.gameTime() - inizio_ < kMaxGameSeconds) {
@@ -131,52 +96,12 @@ private:
     }
 
     void controlla(int numero, const Tavolo& t) {
-        // Every card is somewhere: in the deck, on a pile, or removed.
-        int tolte = 0;
-        std::vector<int> valoriTolti;
-        if (GameObject* cestino = t.gestore->cestino) {
-            tolte = cestino->childCount();
-            for (int i = 0; i < tolte; ++i)
-                if (const Carta* k = cestino->child(i)->get<Carta>()) valoriTolti.push_back(k->valore);
-        }
-        int sulTavolo = 0;
-        for (const auto& pila : t.pile) sulTavolo += static_cast<int>(pila.size());
-        if (t.mazzo->n + sulTavolo + tolte != kCards)
-            violazione(numero, "cards unaccounted for: deck " + std::to_string(t.mazzo->n) + ", piles " +
-                                   std::to_string(sulTavolo) + ", removed " + std::to_string(tolte));
-
+        guasti_.clear();
+        controllaTavolo(t, e_, guasti_);
+        for (const std::string& g : guasti_) violazione(numero, g);
         // The gate comes back after every move.
-        if (t.gestore->comandi) {
-            chiusoDa_ = -1;
-        } else if (chiusoDa_ < 0) {
-            chiusoDa_ = e_.gameTime();
-        } else if (e_.gameTime() - chiusoDa_ > kMaxClosedSeconds) {
+        if (cancello_.bloccato(t.gestore->comandi, true, e_.gameTime()))
             violazione(numero, "input stayed blocked");
-            chiusoDa_ = e_.gameTime();
-        }
-
-        if (!inQuiete(t, e_)) return;
-        // Removed cards come in fours of one value.
-        if (tolte % 4 != 0) violazione(numero, "removed cards not in fours: " + std::to_string(tolte));
-        for (size_t i = 0; i + 3 < valoriTolti.size(); i += 4)
-            if (valoriTolti[i] != valoriTolti[i + 1] || valoriTolti[i] != valoriTolti[i + 2] ||
-                valoriTolti[i] != valoriTolti[i + 3])
-                violazione(numero, "a removed four holds different values");
-        // At rest only the top card of a pile takes presses, and at most the top two are drawn.
-        for (int p = 0; p < 4; ++p) {
-            const auto& pila = t.pile[p];
-            const int n = static_cast<int>(pila.size());
-            for (int i = 0; i < n; ++i) {
-                const bool cima = i == n - 1;
-                const bool disegnata = pila[static_cast<size_t>(i)]->get<Sprite>()->enabled;
-                const bool premibile = pila[static_cast<size_t>(i)]->get<BoxCollider>()->enabled;
-                if (premibile != cima)
-                    violazione(numero, "pile " + std::to_string(p + 1) + " card " + std::to_string(i) +
-                                           (cima ? " (top) takes no press" : " takes presses under the top"));
-                if (disegnata && i < n - 2)
-                    violazione(numero, "pile " + std::to_string(p + 1) + " draws a card below the top two");
-            }
-        }
     }
 
     // One action of a player at rest; false when there is none left.
@@ -229,7 +154,8 @@ private:
     float dt_;
     std::ostream& out_;
     double inizio_ = 0;
-    double chiusoDa_ = -1;
+    CancelloComandi cancello_{kMaxClosedSeconds};
+    std::vector<std::string> guasti_;
     double inattivoDa_ = 0;
     int mosse_ = 0;
     int giocoViolazioni_ = 0;

@@ -81,7 +81,8 @@ std::string headlessUsage() {
     return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
            "[--offline] "
            "[SCRIPT]\n"
-           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n";
+           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
+           "       mazzetti-headless --monkey EVENTS [--seed N]\n";
 }
 
 ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
@@ -127,6 +128,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
             if (!n) return fail("--bot: not a number of games from 1 to 1000000: \"" + v + "\"");
             o.bot = true;
             o.botOptions.games = static_cast<int>(*n);
+        } else if (a == "--monkey") {
+            if (!value(v)) return fail("--monkey needs a number of events");
+            const auto n = parseInteger(v, 1, 1000000000000LL);
+            if (!n) return fail("--monkey: not a number of events from 1 to 10^12: \"" + v + "\"");
+            o.monkey = true;
+            o.monkeyOptions.events = *n;
         } else if (a == "--giri") {
             if (!value(v)) return fail("--giri needs 2, 4 or 6");
             const auto n = parseInteger(v, 2, 6);
@@ -148,7 +155,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
             sawScript = true;
         }
     }
-    if (o.bot) {
+    if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
+    if (o.monkey) {
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt)
+            return fail("--monkey takes only --seed");
+        o.monkeyOptions.seed = o.seed;
+    } else if (o.bot) {
         if (sawStore || sawClock || sawOffline || sawScript)
             return fail("--bot takes only --giri, --seed and --dt");
         o.botOptions.seed = o.seed;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/runner/Bot.h"
+#include "app/runner/Monkey.h"
 #include "platform/Host.h"
 
 namespace mz {
@@ -21,6 +22,7 @@ std::optional<LocalTime> parseClock(std::string_view text);
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
+//   mazzetti-headless --monkey EVENTS [--seed N]
 struct HeadlessOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
     // forgotten at exit.
@@ -32,6 +34,9 @@ struct HeadlessOptions {
 
     bool bot = false;
     BotOptions botOptions;  // filled when `bot`; its seed is `seed`
+
+    bool monkey = false;
+    MonkeyOptions monkeyOptions;  // filled when `monkey`; its seed is `seed`
 };
 
 struct ParsedOptions {

@@ -1,0 +1,101 @@
+#include "app/runner/Invarianti.h"
+
+#include "table/Carta.h"
+#include "table/GestoreGioco.h"
+#include "table/Mazzo.h"
+#include "table/Riavvolgi.h"
+
+namespace mz {
+
+Tavolo::Tavolo(Engine& e) {
+    if (GameObject* g = e.find("GestoreGioco")) gestore = g->get<GestoreGioco>();
+    if (GameObject* m = e.find("Mazzo")) mazzo = m->get<Mazzo>();
+    if (GameObject* r = e.find("Riavvolgi")) riavvolgi = r->get<Riavvolgi>();
+    for (int p = 0; p < 4; ++p) {
+        GameObject* pila = e.find("Mazzetto" + std::to_string(p + 1));
+        if (!pila) continue;
+        for (int i = 0; i < pila->childCount(); ++i)
+            if (GameObject* c = pila->child(i); !c->destroyed() && c->get<Carta>())
+                pile[p].push_back(c);
+    }
+}
+
+int Tavolo::valore(const GameObject* c) {
+    return c->get<Carta>()->valore;
+}
+
+bool tavoloFermo(const Tavolo& t, Engine& e) {
+    if (t.gestore->animazione || !t.mazzo->finedistribuzione) return false;
+    if (e.find("Retro(Clone)")) return false;
+    for (const auto& pila : t.pile)
+        for (const GameObject* c : pila) {
+            const Carta* k = c->get<Carta>();
+            if (!k->enabled || k->inizio) return false;
+            if (k->riposiziona && glm::length(c->position() - k->posizione) > 1e-4f) return false;
+        }
+    return true;
+}
+
+bool inQuiete(const Tavolo& t, Engine& e) {
+    return t.gestore->comandi && tavoloFermo(t, e);
+}
+
+void controllaTavolo(const Tavolo& t, Engine& e, std::vector<std::string>& guasti) {
+    // Every card is somewhere: in the deck, on a pile, or removed.
+    int tolte = 0;
+    std::vector<int> valoriTolti;
+    if (GameObject* cestino = t.gestore->cestino) {
+        tolte = cestino->childCount();
+        for (int i = 0; i < tolte; ++i)
+            if (const Carta* k = cestino->child(i)->get<Carta>()) valoriTolti.push_back(k->valore);
+    }
+    int sulTavolo = 0;
+    for (const auto& pila : t.pile) sulTavolo += static_cast<int>(pila.size());
+    if (t.mazzo->n + sulTavolo + tolte != kCarteDelMazzo)
+        guasti.push_back("cards unaccounted for: deck " + std::to_string(t.mazzo->n) + ", piles " +
+                         std::to_string(sulTavolo) + ", removed " + std::to_string(tolte));
+
+    if (!inQuiete(t, e)) return;
+    // Removed cards come in fours of one value.
+    if (tolte % 4 != 0) guasti.push_back("removed cards not in fours: " + std::to_string(tolte));
+    // Two piles can lose a four at the same time, so their cards interleave under the holder:
+    // at rest, each value has been removed four times or not at all.
+    int perValore[11] = {};
+    for (int v : valoriTolti)
+        if (v >= 1 && v <= 10)
+            ++perValore[v];
+        else
+            guasti.push_back("a removed card has no value");
+    for (int v = 1; v <= 10; ++v)
+        if (perValore[v] != 0 && perValore[v] != 4)
+            guasti.push_back("value " + std::to_string(v) + " removed " +
+                             std::to_string(perValore[v]) + " times");
+    // A game is lost only when no move is left: no redeal, and no two pile tops alike.
+    if (t.gestore->decisa() && t.gestore->perso && t.gestore->perso->activeSelf()) {
+        if (t.riavvolgi->giri > 0) guasti.push_back("the game is lost with a redeal left");
+        for (int i = 1; i < 4; ++i)
+            for (int j = 0; j < i; ++j)
+                if (t.cima(i) && t.cima(j) &&
+                    Tavolo::valore(t.cima(i)) == Tavolo::valore(t.cima(j)))
+                    guasti.push_back("the game is lost with a move left: pile " +
+                                     std::to_string(i + 1) + " onto pile " + std::to_string(j + 1));
+    }
+    // At rest only the top card of a pile takes presses, and at most the top two are drawn.
+    for (int p = 0; p < 4; ++p) {
+        const auto& pila = t.pile[p];
+        const int n = static_cast<int>(pila.size());
+        for (int i = 0; i < n; ++i) {
+            const bool cima = i == n - 1;
+            const bool disegnata = pila[static_cast<size_t>(i)]->get<Sprite>()->enabled;
+            const bool premibile = pila[static_cast<size_t>(i)]->get<BoxCollider>()->enabled;
+            if (premibile != cima)
+                guasti.push_back("pile " + std::to_string(p + 1) + " card " + std::to_string(i) +
+                                 (cima ? " (top) takes no press" : " takes presses under the top"));
+            if (disegnata && i < n - 2)
+                guasti.push_back("pile " + std::to_string(p + 1) +
+                                 " draws a card below the top two");
+        }
+    }
+}
+
+}  // namespace mz

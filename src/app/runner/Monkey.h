@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <set>
+#include <string>
+
+namespace mz {
+
+class AudioLibrary;
+class Engine;
+
+struct MonkeyOptions {
+    long long events = 1000;  // pointer presses, moves and releases to send
+    std::uint32_t seed = 1;
+};
+
+struct MonkeyResult {
+    long long events = 0;
+    long long frames = 0;
+    long long scenes = 0;    // scene loads seen
+    long long launches = 0;  // starts of the game, the first included
+    long long violations = 0;
+    long long decidedGames = 0;        // tables seen won or lost
+    std::set<std::string> sceneNames;  // every scene that was reached
+};
+
+// A random finger on the whole game, from the splash on, over many launches that share one store:
+// presses, drags and releases anywhere, many of them on what takes the pointer, between frames of
+// random length from 0 to half a second. After every frame it checks that the table keeps its
+// invariants, that the input gate and every fade and leave come back or complete, that the
+// statistics and one-time flags only grow, and from time to time that the scene can be left.
+// Prints each fault (the first few) and a summary line.
+MonkeyResult runMonkey(const MonkeyOptions& options, std::ostream& out);
+
+// registraContenuto with clips made beforehand (by registraSuoni).
+void registraContenutoConSuoni(Engine& engine, const AudioLibrary& suoni);
+
+}  // namespace mz
