@@ -149,7 +149,10 @@ void Carta::onRelease() {
 
     const Vec3 p = object().position();
     bool presa = false;
-    for (int i = mazzetto - 1; i >= 0; --i) {
+    // A drop is a move like any other: while a count or a deal is under way it is refused and the
+    // card slides back, so that no card lands on a four that is being taken away.
+    const bool libero = inputConsentito();
+    for (int i = mazzetto - 1; libero && i >= 0; --i) {
         if (std::abs(mazzetti[i].x - p.x) >= 0.5f || std::abs(mazzetti[i].y - p.y) >= 1) continue;
         GameObject* pila = ctx().find("Mazzetto" + std::to_string(i + 1));
         if (!pila || pila->childCount() < 1) continue;

@@ -196,10 +196,23 @@ void GestoreGioco::fineconteggio(bool dellaMossa) {
     }
 }
 
+bool GestoreGioco::cartaInArrivo() const {
+    for (const GameObject* pila : mazzetti) {
+        if (!pila) continue;
+        for (int i = 0; i < pila->childCount(); ++i) {
+            const Carta* c = pila->child(i)->get<Carta>();
+            if (c && (!c->enabled || c->inizio)) return true;
+        }
+    }
+    return false;
+}
+
 void GestoreGioco::verificafine() {
     if (partitadecisa) return;
-    // A four still being removed would count as four cards on its pile: judge once it is gone.
-    if (conteggiincorso > 0) {
+    // A four still being removed would count as four cards on its pile, and a dealt card that
+    // has not settled yet has no value and no count of its own so far: judge once the last run
+    // under way has ended (every dealt card starts one when it settles).
+    if (conteggiincorso > 0 || cartaInArrivo()) {
         verificasospesa = true;
         return;
     }

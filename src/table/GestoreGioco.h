@@ -73,6 +73,8 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     // The game was won or lost: it is not decided again.
     bool partitadecisa = false;
 
+    // Whether a dealt card is still on its way: hidden, turning or settling onto its pile.
+    bool cartaInArrivo() const;
     Sequence contauguali(int pila);  // pila -1: all four piles, right to left
     void fineconteggio(bool dellaMossa);
     Sprite* indicatore(int p) const;

@@ -219,3 +219,54 @@ TEST_F(UgualiTest, LoSparisciSbiadisceESiTogliDopoUnSecondo) {
 
 }  // namespace
 }  // namespace mz::test
+
+namespace mz::test {
+namespace {
+
+struct ArriviTest : TavoloFixture {};
+
+// With long frames the deal's end check (1 s after the last card) comes before that card has
+// settled: it must wait for the card's own count, which here takes away the last four and wins.
+TEST_F(ArriviTest, LaVerificaFinaleAspettaLaCartaCheArriva) {
+    apriVuoto(2);
+    mettiPila(0, {"7B", "7C", "7D"});
+    passo();
+    riempiMazzo({"7S"});
+    riavvolgi().giri = 0;
+    dt = 0.5f;
+    tocca(trova("Mazzo")->position());
+    ASSERT_TRUE(finche([&] { return gestore().decisa(); }, 10));
+    EXPECT_NE(trova("Vittoria"), nullptr);
+    EXPECT_EQ(trova("Perso"), nullptr);
+    EXPECT_EQ(store.read(chiavi::vittoried), 1);
+}
+
+// A card picked up before a count began is let go while a four is being taken away: the drop is
+// refused, so the removal takes only the four.
+TEST_F(ArriviTest, UnRilascioDuranteUnaCorsaNonSposta) {
+    apriVuoto(4);
+    mettiPila(0, {"5B"});
+    GameObject* c = metti(1, "5C");
+    mettiPila(3, {"2B", "9B", "9C", "9D", "9S"});
+    passo();
+    e->pointerPressed(schermo(c->position()));
+    passo();
+    gestore().startSequence("aggiornauguali4");
+    ASSERT_FALSE(gestore().comandi);
+    e->pointerMoved(schermo(Carta::ancore()[0]));
+    passo();
+    c->setPosition({Carta::ancore()[0].x, Carta::ancore()[0].y, c->position().z});
+    e->pointerReleased(schermo(Carta::ancore()[0]));
+    passo();
+    EXPECT_EQ(c->parent(), pila(1));
+    EXPECT_EQ(pila(0)->childCount(), 1);
+    EXPECT_EQ(suonati("annulla"), 1);
+    ASSERT_TRUE(finche([&] { return gestore().comandi; }, 5));
+    EXPECT_EQ(carteDi(3), std::vector<std::string>{"2B"});
+    EXPECT_EQ(carteDi(0), std::vector<std::string>{"5B"});
+    EXPECT_EQ(carteDi(1), std::vector<std::string>{"5C"});
+    EXPECT_EQ(c->position(), Carta::ancore()[1]);
+}
+
+}  // namespace
+}  // namespace mz::test
