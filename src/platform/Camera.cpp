@@ -22,7 +22,8 @@ Vec3 Camera::screenToWorld(Vec3 s) const {
 Vec3 Camera::worldToScreen(Vec3 w) const {
     const float d = w.z - position.z;
     const float upp = unitsPerPixel(d);
-    return {(w.x - position.x) / upp + screenWidth / 2, (w.y - position.y) / upp + screenHeight / 2, d};
+    return {(w.x - position.x) / upp + screenWidth / 2, (w.y - position.y) / upp + screenHeight / 2,
+            d};
 }
 
 }  // namespace mz

@@ -48,7 +48,9 @@ const GameObject* Engine::findTemplate(const std::string& name) const {
     return it == templates_.end() ? nullptr : it->second.get();
 }
 
-void Engine::setSortingLayers(std::vector<std::string> bottomToTop) { layers_ = std::move(bottomToTop); }
+void Engine::setSortingLayers(std::vector<std::string> bottomToTop) {
+    layers_ = std::move(bottomToTop);
+}
 
 int Engine::layerRank(const std::string& layer) const {
     auto it = std::find(layers_.begin(), layers_.end(), layer);
@@ -75,8 +77,9 @@ void Engine::adoptRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Engine::detachRoot(GameObject* object) {
-    auto it = std::find_if(roots_.begin(), roots_.end(),
-                           [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(),
+                     [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
@@ -109,7 +112,8 @@ void Engine::componentAdded(GameObject& object, Component& c) {
     if (!building_ && object.activeInHierarchy()) wake(object);
 }
 
-GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                GameObject* parent) {
     auto copy = original.cloneTree();
     copy->name_ = original.name() + "(Clone)";
     GameObject* raw = copy.get();
@@ -249,8 +253,9 @@ void Engine::resumeSequences() {
             if (b->sequences_[i].ready(time_, frame_)) b->sequences_[i].resume();
         }
         auto& seqs = b->sequences_;
-        seqs.erase(std::remove_if(seqs.begin(), seqs.end(), [](const Sequence& s) { return s.done(); }),
-                   seqs.end());
+        seqs.erase(
+            std::remove_if(seqs.begin(), seqs.end(), [](const Sequence& s) { return s.done(); }),
+            seqs.end());
     }
 }
 
@@ -259,7 +264,8 @@ void Engine::freeDestroyed() {
     while (!pendingDestroy_.empty()) {
         std::vector<GameObject*> batch;
         batch.swap(pendingDestroy_);
-        // Only the topmost destroyed object of each tree is freed by hand; its subtree goes with it.
+        // Only the topmost destroyed object of each tree is freed by hand; its subtree goes with
+        // it.
         std::vector<GameObject*> tops;
         for (GameObject* o : batch)
             if (!o->parent_ || !o->parent_->destroyed_) tops.push_back(o);
@@ -281,11 +287,11 @@ void Engine::freeTree(std::unique_ptr<GameObject> object) {
     };
     gather(*object);
     // A hook may have asked to destroy something inside this tree: forget it, it is going now.
-    pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                         [&](GameObject* p) {
-                                             return std::find(all.begin(), all.end(), p) != all.end();
-                                         }),
-                          pendingDestroy_.end());
+    pendingDestroy_.erase(
+        std::remove_if(
+            pendingDestroy_.begin(), pendingDestroy_.end(),
+            [&](GameObject* p) { return std::find(all.begin(), all.end(), p) != all.end(); }),
+        pendingDestroy_.end());
     for (GameObject* o : all) {
         if (o == pressed_) pressed_ = nullptr;
         if (o == pressedButton_) pressedButton_ = nullptr;
@@ -345,9 +351,15 @@ void Engine::performLoad(const std::string& first) {
 
 // ---------------------------------------------------------------- pointer
 
-void Engine::pointerPressed(Vec2 s) { pointerQueue_.push_back({PointerEvent::Press, s}); }
-void Engine::pointerMoved(Vec2 s) { pointerQueue_.push_back({PointerEvent::Move, s}); }
-void Engine::pointerReleased(Vec2 s) { pointerQueue_.push_back({PointerEvent::Release, s}); }
+void Engine::pointerPressed(Vec2 s) {
+    pointerQueue_.push_back({PointerEvent::Press, s});
+}
+void Engine::pointerMoved(Vec2 s) {
+    pointerQueue_.push_back({PointerEvent::Move, s});
+}
+void Engine::pointerReleased(Vec2 s) {
+    pointerQueue_.push_back({PointerEvent::Release, s});
+}
 
 std::vector<int> Engine::hierarchyPath(const GameObject& o) const {
     std::vector<int> path;
@@ -388,8 +400,10 @@ GameObject* Engine::uiAt(Vec2 p) const {
     GameObject* hit = nullptr;
     for (size_t i = 0; i < roots_.size(); ++i)
         walk(*roots_[i], true, [&](GameObject& o) {
-            if (auto* b = o.get<UiButton>(); b && b->enabled && insideUi(o, b->size, p)) hit = &o;
-            else if (auto* im = o.get<UiImage>(); im && im->enabled && im->catchesPointer && insideUi(o, im->size, p))
+            if (auto* b = o.get<UiButton>(); b && b->enabled && insideUi(o, b->size, p))
+                hit = &o;
+            else if (auto* im = o.get<UiImage>();
+                     im && im->enabled && im->catchesPointer && insideUi(o, im->size, p))
                 hit = &o;
         });
     return hit;
@@ -449,14 +463,16 @@ void Engine::handlePointer() {
                 pressedButton_ = nullptr;
                 if (button && button->alive() && button->activeInHierarchy()) {
                     auto* b = button->get<UiButton>();
-                    if (b && b->enabled && insideUi(*button, b->size, e.at) && uiAt(e.at) == button && b->onClick)
+                    if (b && b->enabled && insideUi(*button, b->size, e.at) &&
+                        uiAt(e.at) == button && b->onClick)
                         b->onClick();
                 }
                 break;
             }
         }
     }
-    if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() && pressed_->activeInHierarchy())
+    if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() &&
+        pressed_->activeInHierarchy())
         each(pressed_, &Behaviour::onDrag);
 }
 
@@ -489,7 +505,9 @@ void Engine::stopSource(AudioSource& s) {
     audio_.stop(s.id_);
 }
 
-bool Engine::sourcePlaying(const AudioSource& s) const { return audio_.isPlaying(s.id_); }
+bool Engine::sourcePlaying(const AudioSource& s) const {
+    return audio_.isPlaying(s.id_);
+}
 
 // ---------------------------------------------------------------- components with engine calls
 
@@ -530,11 +548,14 @@ Engine& Behaviour::ctx() const {
     return *e;
 }
 
-Wait Behaviour::wait(double seconds) const { return Wait{&ctx(), seconds}; }
+Wait Behaviour::wait(double seconds) const {
+    return Wait{&ctx(), seconds};
+}
 
 void Behaviour::startSequence(const std::string& name) {
     auto fn = findSequence(name);
-    if (!fn) throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
+    if (!fn)
+        throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
     Sequence s = fn(*this);
     s.rethrowIfFailed();
     if (!s.done()) sequences_.push_back(std::move(s));

@@ -2,6 +2,8 @@
 
 namespace mz {
 
-void Difficoltà::describe(FieldWriter& w) const { w.field("giri", giri); }
+void Difficoltà::describe(FieldWriter& w) const {
+    w.field("giri", giri);
+}
 
 }  // namespace mz

@@ -8,7 +8,7 @@ namespace mz {
 // The difficulty carrier: the object "Difficoltà" brings the chosen number of redeals from the
 // difficulty screen into the table, and through its retries.
 class Difficoltà final : public BehaviourOf<Difficoltà> {
-public:
+  public:
     static constexpr const char* kTypeName = "Difficoltà";
 
     std::int32_t giri = 0;  // redeals a game allows: 2, 4 or 6

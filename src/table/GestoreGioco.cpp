@@ -212,10 +212,12 @@ void GestoreGioco::verificafine() {
     // A four still being removed would count as four cards on its pile, and a dealt card that
     // has not settled yet has no value and no count of its own so far: judge once the last run
     // under way has ended (every dealt card starts one when it settles).
-    if (conteggiincorso > 0 || cartaInArrivo()) {
+    if (tavoloOccupato()) {
         verificasospesa = true;
         return;
     }
+    // A gather under way is a redeal being taken: play goes on.
+    if (animazione) return;
 
     bool mossa = false;
     bool carte = false;

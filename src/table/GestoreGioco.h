@@ -56,6 +56,9 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
 
     // How many equal-run runs are under way (a removal of four keeps its run under way).
     std::int32_t conteggiInCorso() const { return conteggiincorso; }
+    // A count is under way or a dealt card has not settled yet: the table is not ready to judge
+    // or to gather.
+    bool tavoloOccupato() const { return conteggiincorso > 0 || cartaInArrivo(); }
     // Whether the game has been won or lost.
     bool decisa() const { return partitadecisa; }
 

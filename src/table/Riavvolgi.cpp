@@ -78,10 +78,11 @@ void Riavvolgi::onUpdate() {
 void Riavvolgi::onPress() {
     auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore) return;
-    // A redeal must not begin while a four is being taken off: the removal would pull cards from
-    // piles that the gather is moving and destroying. The press is simply not honoured; the
-    // button stays offered and pulsing, so the player presses again once the four has gone.
-    if (gestore->conteggiInCorso() > 0) return;
+    // A redeal must not begin while a four is being taken off, nor while a dealt card is still
+    // settling (its count may find a four): the removal would pull cards from piles that the
+    // gather is moving and destroying. The press is simply not honoured; the button stays offered
+    // and pulsing, so the player presses again a moment later.
+    if (gestore->tavoloOccupato()) return;
 
     gestore->comandi = false;
     fineprimogiro = true;

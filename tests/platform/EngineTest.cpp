@@ -140,7 +140,8 @@ TEST_P(EulerTest, AnglesReadBackInZeroTo360) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EulerTest,
-                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 78, 0}, {0, 78, 0}},
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
+                                           EulerCase{{0, 78, 0}, {0, 78, 0}},
                                            EulerCase{{0, 101, 0}, {0, 101, 0}},  // past edge-on
                                            EulerCase{{0, -90, 0}, {0, 270, 0}},
                                            EulerCase{{0, 0, -5}, {0, 0, 355}},
@@ -200,7 +201,8 @@ TEST_F(LifecycleTest, ASceneIsBuiltThenEveryCreateThenEveryStart) {
     log.clear();
     engine.find("B")->get<Recorder>()->enabled = true;
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"B:start@1", "A:update@1", "B:update@1", "C:update@1"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B:start@1", "A:update@1", "B:update@1", "C:update@1"}));
 }
 
 TEST_F(LifecycleTest, AnInactiveObjectIsCreatedWhenFirstActivated) {
@@ -216,7 +218,8 @@ TEST_F(LifecycleTest, AnInactiveObjectIsCreatedWhenFirstActivated) {
     for (auto& r : engine.roots()) r->setActive(true);
     EXPECT_EQ(log, (std::vector<std::string>{"Banner:create@2"}));
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"Banner:create@2", "Banner:start@3", "Banner:update@3"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Banner:create@2", "Banner:start@3", "Banner:update@3"}));
 }
 
 TEST_F(LifecycleTest, ALoadAskedDuringCreationHappensAtOnce) {
@@ -228,7 +231,8 @@ TEST_F(LifecycleTest, ALoadAskedDuringCreationHappensAtOnce) {
     engine.loadSceneNow("Consenso");
     EXPECT_EQ(engine.activeScene(), "Menu");
     EXPECT_EQ(engine.find("G"), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"G:create@0", "G:destroy@0", "M:create@0", "M:start@0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"G:create@0", "G:destroy@0", "M:create@0", "M:start@0"}));
 }
 
 TEST_F(LifecycleTest, ACopyMadeDuringPlayIsCreatedAtOnceAndStartsNextFrame) {
@@ -240,7 +244,8 @@ TEST_F(LifecycleTest, ACopyMadeDuringPlayIsCreatedAtOnceAndStartsNextFrame) {
     GameObject* c = engine.instantiate(*tmpl);
     c->get<Recorder>()->log = &log;  // set after creation: the create note went nowhere
     frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"Sparisci(Clone):start@1", "Sparisci(Clone):update@1"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Sparisci(Clone):start@1", "Sparisci(Clone):update@1"}));
 }
 
 // ---------------------------------------------------------------- pointer
@@ -295,13 +300,14 @@ TEST_F(PointerTest, DragStepsFollowThePressAndTheReleaseReachesThePressedObjectA
     engine.pointerPressed(screen({0, 0, 0}));
     frames(1);  // frame 2: the press, no drag yet
     engine.pointerMoved(screen({1, 0, 0}));
-    frames(2);  // frames 3 and 4: one drag each
+    frames(2);                                  // frames 3 and 4: one drag each
     engine.pointerReleased(screen({2, 0, 0}));  // over B
-    frames(1);  // frame 5
+    frames(1);                                  // frame 5
     std::vector<std::string> pointerHooks;
     for (const auto& l : log)
         if (l.find("update") == std::string::npos) pointerHooks.push_back(l);
-    EXPECT_EQ(pointerHooks, (std::vector<std::string>{"A:press@2", "A:drag@3", "A:drag@4", "A:release@5"}));
+    EXPECT_EQ(pointerHooks,
+              (std::vector<std::string>{"A:press@2", "A:drag@3", "A:drag@4", "A:release@5"}));
 }
 
 TEST_F(PointerTest, UserInterfaceTakesThePressBeforeTheWorld) {

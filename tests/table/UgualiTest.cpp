@@ -268,5 +268,37 @@ TEST_F(ArriviTest, UnRilascioDuranteUnaCorsaNonSposta) {
     EXPECT_EQ(c->position(), Carta::ancore()[1]);
 }
 
+// The last redeal is offered while the card that spent the deck is still settling: the press
+// waits for it, and once the gather runs nothing may call the game lost before the new deal.
+TEST_F(ArriviTest, IlRiavvolgimentoAspettaLaCartaEIlGiocoNonSiPerdeDuranteLaRaccolta) {
+    apriVuoto(2);
+    riavvolgi().giri = 1;
+    mettiPila(1, {"5B"});
+    mettiPila(2, {"3C"});
+    passo();
+    riempiMazzo({"8C"});
+    dt = 0.5f;
+    tocca(trova("Mazzo")->position());
+    GameObject* bottone = trova("Riavvolgi");
+    ASSERT_TRUE(finche([&] { return bottone->get<BoxCollider>()->enabled; }, 3));
+    ASSERT_TRUE(gestore().tavoloOccupato());  // the 8 has not settled yet
+    tocca(bottone->position());
+    EXPECT_EQ(riavvolgi().giri, 1);
+    EXPECT_FALSE(gestore().animazione);
+
+    ASSERT_TRUE(finche([&] { return !gestore().tavoloOccupato(); }, 5));
+    tocca(bottone->position());
+    EXPECT_EQ(riavvolgi().giri, 0);
+    EXPECT_TRUE(gestore().animazione);
+    dt = 1.0f / 60;
+    while (gestore().animazione) {
+        passo();
+        ASSERT_FALSE(gestore().decisa()) << "declared during the gather";
+    }
+    // The new deal hands the three cards out again; with no redeal and no pair left, it is lost.
+    ASSERT_TRUE(finche([&] { return gestore().decisa(); }, 10));
+    EXPECT_NE(trova("Perso"), nullptr);
+}
+
 }  // namespace
 }  // namespace mz::test

@@ -31,7 +31,7 @@ Vec2 schermo(const Engine& e, Vec3 mondo) {
 }
 
 class Giocatore {
-public:
+  public:
     Giocatore(Engine& e, float dt, std::ostream& out) : e_(e), dt_(dt), out_(out) {}
 
     long long frames = 0;
@@ -61,7 +61,8 @@ public:
                 inattivoDa_ = e_.gameTime();
                 ++mosse_;
             } else if (e_.gameTime() - inattivoDa_ > kMaxIdleSeconds) {
-                out_ << "game " << numero << ": stuck with nothing to do after " << mosse_ << " moves\n";
+                out_ << "game " << numero << ": stuck with nothing to do after " << mosse_
+                     << " moves\n";
                 return -1;
             }
         }
@@ -69,15 +70,15 @@ public:
         return -1;
     }
 
-private:
+  private:
     void passo() {
         e_.step(dt_);
         ++frames;
     }
 
     int fine(int numero, const char* come, int esito) {
-        out_ << "game " << numero << ": " << come << " in " << static_cast<int>(e_.gameTime() - inizio_)
-             << " s, " << mosse_ << " moves\n";
+        out_ << "game " << numero << ": " << come << " in "
+             << static_cast<int>(e_.gameTime() - inizio_) << " s, " << mosse_ << " moves\n";
         return esito;
     }
 
@@ -92,7 +93,8 @@ private:
         viste_.push_back(cosa);
         ++violazioni;
         if (violazioni <= 20)
-            out_ << "game " << numero << ": violation at " << (e_.gameTime() - inizio_) << " s: " << cosa << "\n";
+            out_ << "game " << numero << ": violation at " << (e_.gameTime() - inizio_)
+                 << " s: " << cosa << "\n";
     }
 
     void controlla(int numero, const Tavolo& t) {
@@ -180,9 +182,12 @@ int runBot(const BotOptions& options, std::ostream& out) {
     int vinte = 0, perse = 0, bloccate = 0;
     for (int g = 1; g <= options.games; ++g) {
         const int esito = bot.gioca(g);
-        if (esito == 1) ++vinte;
-        else if (esito == 0) ++perse;
-        else ++bloccate;
+        if (esito == 1)
+            ++vinte;
+        else if (esito == 0)
+            ++perse;
+        else
+            ++bloccate;
     }
     out << "games " << options.games << " won " << vinte << " lost " << perse << " violations "
         << bot.violazioni << " frames " << bot.frames << "\n";
