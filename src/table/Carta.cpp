@@ -1,5 +1,7 @@
 #include "Carta.h"
 
+#include "Visibilita.h"
+
 #include <cmath>
 
 #include "GestoreGioco.h"
@@ -11,26 +13,9 @@ namespace mz {
 
 namespace {
 
-void suona(Engine& e, const char* oggetto) {
-    if (!effettiAttivi(e.store())) return;
-    if (GameObject* o = e.find(oggetto))
-        if (auto* s = o->get<AudioSource>()) s->play();
-}
-
 Sprite* ombra(GameObject& carta) {
     GameObject* o = carta.child(0);
     return o ? o->get<Sprite>() : nullptr;
-}
-
-void mostra(GameObject* carta, bool visibile) {
-    if (!carta) return;
-    if (auto* s = carta->get<Sprite>()) s->enabled = visibile;
-    if (auto* s = ombra(*carta)) s->enabled = visibile;
-}
-
-void collisore(GameObject* carta, bool attivo) {
-    if (!carta) return;
-    if (auto* c = carta->get<BoxCollider>()) c->enabled = attivo;
 }
 
 const Carta* cartaDi(const GameObject* o) {
@@ -126,7 +111,7 @@ void Carta::onUpdate() {
 
 void Carta::onPress() {
     if (!inputConsentito()) return;
-    suona(ctx(), "sposta");
+    effetto(ctx(), "sposta");
     if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
     if (auto* s = ombra(object())) s->layer = "Effetto";
     offset = object().position() - puntatore();
@@ -163,7 +148,7 @@ void Carta::onRelease() {
     }
     if (!presa) {
         riposiziona = true;
-        suona(ctx(), "annulla");
+        effetto(ctx(), "annulla");
     }
 }
 
@@ -174,10 +159,10 @@ void Carta::spostaSuPila(int i) {
     // A card that lands on three equal ones completes a four, which has its own sound.
     GameObject* ind = ctx().find("Uguali" + std::to_string(i + 1));
     const Sprite* indicatore = ind ? ind->get<Sprite>() : nullptr;
-    if (!indicatore || indicatore->picture.name != "3") suona(ctx(), "corretto");
+    if (!indicatore || indicatore->picture.name != "3") effetto(ctx(), "corretto");
 
     collisore(pila->lastChild(), false);
-    if (pila->childCount() >= 2) mostra(pila->child(pila->childCount() - 2), false);
+    if (pila->childCount() >= 2) mostraConOmbra(pila->child(pila->childCount() - 2), false);
     object().setParent(pila, true);
     if (auto* s = object().get<Sprite>()) s->order = pila->childCount();
     posizione = mazzetti[i];
@@ -185,7 +170,8 @@ void Carta::spostaSuPila(int i) {
 
     if (vecchia && vecchia != pila) {
         if (vecchia->childCount() >= 1) collisore(vecchia->lastChild(), true);
-        if (vecchia->childCount() >= 2) mostra(vecchia->child(vecchia->childCount() - 2), true);
+        if (vecchia->childCount() >= 2)
+            mostraConOmbra(vecchia->child(vecchia->childCount() - 2), true);
     }
     mazzetto = i;
     if (GameObject* g = ctx().find("GestoreGioco"))

@@ -8,6 +8,7 @@
 #include "Difficoltà.h"
 #include "Mazzo.h"
 #include "Riavvolgi.h"
+#include "Visibilita.h"
 #include "settings/Difficolta.h"
 #include "settings/RegolaSuono.h"
 
@@ -16,21 +17,6 @@ namespace mz {
 namespace {
 
 constexpr int kPila4 = 3, kPila3 = 2, kPila2 = 1, kPila1 = 0;
-
-void effetto(Engine& e, AudioSource* s) {
-    if (s && effettiAttivi(e.store())) s->play();
-}
-
-void mostra(GameObject* o, bool visibile) {
-    if (!o) return;
-    if (auto* s = o->get<Sprite>()) s->enabled = visibile;
-}
-
-void mostraConOmbra(GameObject* o, bool visibile) {
-    if (!o) return;
-    mostra(o, visibile);
-    mostra(o->child(0), visibile);
-}
 
 std::int32_t valoreDi(const GameObject* carta) {
     const Carta* c = carta ? carta->get<Carta>() : nullptr;
@@ -263,17 +249,13 @@ void GestoreGioco::verificafine() {
 
 void GestoreGioco::Menu() {
     if (GameObject* d = ctx().find("Difficoltà")) ctx().destroy(d);
-    if (effettiAttivi(ctx().store()))
-        if (GameObject* b = ctx().find("Bottoni(Clone)"))
-            if (auto* s = b->get<AudioSource>()) s->play();
+    effetto(ctx(), "Bottoni(Clone)");
     if (TransizioneAppari) TransizioneAppari->setActive(true);
     startSequence("AspettaMenu");
 }
 
 void GestoreGioco::Riprova() {
-    if (effettiAttivi(ctx().store()))
-        if (GameObject* b = ctx().find("Bottoni(Clone)"))
-            if (auto* s = b->get<AudioSource>()) s->play();
+    effetto(ctx(), "Bottoni(Clone)");
     if (TransizioneAppari) TransizioneAppari->setActive(true);
     startSequence("AspettaRiprova");
 }

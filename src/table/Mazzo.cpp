@@ -1,5 +1,7 @@
 #include "Mazzo.h"
 
+#include "Visibilita.h"
+
 #include <string>
 
 #include "Carta.h"
@@ -11,27 +13,6 @@
 #include "settings/RegolaSuono.h"
 
 namespace mz {
-
-namespace {
-
-void mostraSprite(GameObject* o, bool visibile) {
-    if (!o) return;
-    if (auto* s = o->get<Sprite>()) s->enabled = visibile;
-}
-
-// A back or a card, with the shadow that is its first child.
-void mostraConOmbra(GameObject* o, bool visibile) {
-    if (!o) return;
-    mostraSprite(o, visibile);
-    mostraSprite(o->child(0), visibile);
-}
-
-void collisore(GameObject* o, bool attivo) {
-    if (!o) return;
-    if (auto* c = o->get<BoxCollider>()) c->enabled = attivo;
-}
-
-}  // namespace
 
 const SequenceTable<Mazzo>& Mazzo::sequences() {
     static const SequenceTable<Mazzo> table = {{"Distribuisci", &Mazzo::Distribuisci}};
@@ -57,7 +38,7 @@ void Mazzo::onCreate() {
 void Mazzo::onPress() {
     const auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore || !gestore->comandi || n <= 0) return;
-    if (suonomazzo && effettiAttivi(ctx().store())) suonomazzo->play();
+    effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
 }
@@ -89,7 +70,7 @@ Sequence Mazzo::Distribuisci() {
 
 void Mazzo::daiCarta(int i) {
     Engine& e = ctx();
-    if (suonocarta && effettiAttivi(e.store())) suonocarta->play();
+    effetto(e, suonocarta);
 
     GameObject* retro = nullptr;
     if (const GameObject* t = e.findTemplate("Retro"))

@@ -1,5 +1,7 @@
 #include "Retro.h"
 
+#include "Visibilita.h"
+
 #include <cmath>
 
 #include "Carta.h"
@@ -38,13 +40,9 @@ void Retro::onUpdate() {
                 c->inizio = true;
                 c->enabled = true;
             }
-            if (auto* s = carta->get<Sprite>()) s->enabled = true;
-            if (GameObject* ombra = carta->child(0))
-                if (auto* s = ombra->get<Sprite>()) s->enabled = true;
+            mostraConOmbra(carta, true);
         }
-        if (effettiAttivi(ctx().store()))
-            if (GameObject* suono = ctx().find("suonoruota"))
-                if (auto* a = suono->get<AudioSource>()) a->play();
+        effetto(ctx(), "suonoruota");
         ctx().destroy(&o);
     }
 }

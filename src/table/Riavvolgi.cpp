@@ -1,26 +1,13 @@
 #include "Riavvolgi.h"
 
+#include "Visibilita.h"
+
 #include "Carta.h"
 #include "Difficoltà.h"
 #include "GestoreGioco.h"
 #include "settings/RegolaSuono.h"
 
 namespace mz {
-
-namespace {
-
-void mostra(GameObject* o, bool visibile) {
-    if (!o) return;
-    if (auto* s = o->get<Sprite>()) s->enabled = visibile;
-}
-
-void mostraConOmbra(GameObject* o, bool visibile) {
-    if (!o) return;
-    mostra(o, visibile);
-    mostra(o->child(0), visibile);
-}
-
-}  // namespace
 
 void Riavvolgi::onCreate() {
     // Without a carrier (a table opened by hand) the allowance keeps its own default.
@@ -89,7 +76,7 @@ void Riavvolgi::onPress() {
     anima = false;
     auto* collider = object().get<BoxCollider>();
     if (collider) collider->enabled = false;
-    if (riavvolgi && effettiAttivi(ctx().store())) riavvolgi->play();
+    effetto(ctx(), riavvolgi);
 
     if (mazzo) {
         mazzo->setPosition({-4, -2.5f, 0});

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/Invarianti.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
 #include "platform/SqliteStore.h"
@@ -176,42 +177,8 @@ class AppIntera : public ::testing::Test {
         EXPECT_EQ(vivi("MusicaMenu(Clone)"), conMusicaMenu ? 1 : 0) << "in " << scena();
     }
 
-    // ---- the table
-    // The table as it lies this frame, read afresh (cards come and go).
-    struct Tavolo {
-        GestoreGioco* gestore = nullptr;
-        Mazzo* mazzo = nullptr;
-        Riavvolgi* riavvolgi = nullptr;
-        std::vector<GameObject*> pile[4];
-
-        explicit Tavolo(const Engine& e) {
-            if (GameObject* g = e.find("GestoreGioco")) gestore = g->get<GestoreGioco>();
-            if (GameObject* m = e.find("Mazzo")) mazzo = m->get<Mazzo>();
-            if (GameObject* r = e.find("Riavvolgi")) riavvolgi = r->get<Riavvolgi>();
-            for (int p = 0; p < 4; ++p) {
-                GameObject* pila = e.find("Mazzetto" + std::to_string(p + 1));
-                if (!pila) continue;
-                for (int i = 0; i < pila->childCount(); ++i)
-                    if (GameObject* c = pila->child(i); !c->destroyed() && c->get<Carta>())
-                        pile[p].push_back(c);
-            }
-        }
-        bool completo() const { return gestore && mazzo && riavvolgi; }
-        GameObject* cima(int p) const { return pile[p].empty() ? nullptr : pile[p].back(); }
-        // Nothing moves and input is open: a player would act now.
-        bool fermo(const Engine& e) const {
-            if (!gestore->comandi || gestore->animazione || !mazzo->finedistribuzione) return false;
-            if (e.find("Retro(Clone)")) return false;
-            for (const auto& pila : pile)
-                for (const GameObject* c : pila) {
-                    const Carta* k = c->get<Carta>();
-                    if (!k->enabled || k->inizio) return false;
-                    if (k->riposiziona && glm::length(c->position() - k->posizione) > 1e-4f)
-                        return false;
-                }
-            return true;
-        }
-    };
+    // ---- the table, as the bot and the monkey see it (app/runner/Invarianti.h)
+    using Tavolo = mz::Tavolo;
 
     Vec2 schermo(Vec3 mondo) const {
         const Vec3 s = e->camera().worldToScreen(mondo);
@@ -251,7 +218,7 @@ class AppIntera : public ::testing::Test {
             const Tavolo t(*e);
             if (!t.completo()) return Esito::Bloccata;
             if (visibile("Vittoria")) return Esito::Vinta;
-            if (!t.fermo(*e)) continue;
+            if (!inQuiete(t, *e)) continue;
             if (visibile("Perso")) return Esito::Persa;
             if (agisci(t))
                 inattivoDa = e->gameTime();

@@ -59,10 +59,10 @@ class AppInteraOpzioni : public AppIntera {
         GameObject* dorso = e->find("Retro(Clone)");
         ASSERT_NE(dorso, nullptr) << "the opening deal is under way";
         EXPECT_EQ(dorso->get<Sprite>()->picture.name, "dorso_lombarde");
-        ASSERT_TRUE(finche([&] { return Tavolo(*e).fermo(*e); }, 10));
+        ASSERT_TRUE(finche([&] { return inQuiete(Tavolo(*e), *e); }, 10));
         // A tap on the deck deals four more cards.
         tocca(e->find("Mazzo")->position());
-        ASSERT_TRUE(finche([&] { return Tavolo(*e).fermo(*e) && !e->find("Retro(Clone)"); }, 10));
+        ASSERT_TRUE(finche([&] { return inQuiete(Tavolo(*e), *e) && !e->find("Retro(Clone)"); }, 10));
         const Tavolo t(*e);
         int carte = 0;
         for (const auto& pila : t.pile)
