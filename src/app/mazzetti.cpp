@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
@@ -97,6 +99,23 @@ bool parse(int argc, char** argv, Arguments& out) {
     return true;
 }
 
+// MZ_STARTUP_TIMES=1 prints how long each step of the start took, to see where it goes.
+class StartupTimes {
+  public:
+    StartupTimes() : on_(std::getenv("MZ_STARTUP_TIMES") != nullptr) {}
+    void mark(const char* what) {
+        if (!on_) return;
+        const auto now = std::chrono::steady_clock::now();
+        std::cerr << "start-up: " << what << " "
+                  << std::chrono::duration<double, std::milli>(now - last_).count() << " ms\n";
+        last_ = now;
+    }
+
+  private:
+    bool on_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 std::uint32_t clockSeed() {
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
     const auto t = static_cast<std::uint64_t>(ticks);
@@ -108,6 +127,7 @@ std::uint32_t clockSeed() {
 int main(int argc, char** argv) {
     // The statistics show the player's decimal separator.
     mz::usaSeparatoreDiSistema();
+    StartupTimes times;
     Arguments args;
     if (!parse(argc, argv, args)) return usage();
     const bool scripted = !args.script.empty();
@@ -135,6 +155,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The sounds take longer to make than SDL takes to open the window: start them first, on
+    // their own threads, and hand them to the engine once it exists.
+    mz::AudioLibrary sounds;
+    mz::registraSuoni(sounds);
+    times.mark("sound synthesis started");
+
     try {
         mz::SdlHost system;
         mz::ScriptedHost host(system, std::cerr);
@@ -142,10 +168,13 @@ int main(int argc, char** argv) {
         if (args.offline) host.online = false;
         mz::SdlApp::Options options;
         if (scripted) options.host = &host;
+        times.mark("hosts");
         mz::SdlApp app(*store, options);
+        times.mark("window, renderer and sound device");
         mz::Engine& engine = app.engine();
         try {
-            mz::registraContenuto(engine);
+            mz::registraContenutoConSuoni(engine, sounds);
+            times.mark("content");
         } catch (const std::exception& e) {
             // The content itself is broken: the headless runner's status for a game fault.
             std::cerr << "mazzetti: " << e.what() << "\n";
@@ -170,12 +199,16 @@ int main(int argc, char** argv) {
             if (status != mz::ScriptRunner::kOk) return status;
         } else {
             engine.loadSceneNow(scene);
+            times.mark("first scene");
             app.run(args.frames);
+            times.mark("frames");
         }
         if (!args.screenshot.empty() && !app.screenshot(args.screenshot)) return 1;
+        times.mark("screenshot");
     } catch (const std::exception& e) {
         std::cerr << "mazzetti: " << e.what() << "\n";
         return 1;
     }
+    times.mark("shutting down");
     return 0;
 }

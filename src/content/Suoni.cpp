@@ -1,29 +1,36 @@
+#include <future>
+#include <stdexcept>
+#include <string>
 #include <system_error>
-#include <thread>
 
 #include "Contenuto.h"
 #include "SuoniBrani.h"
 
 namespace mz {
 
-// Every clip is synthesised here at start-up: the game ships no recorded sound. This runs before
-// the first frame, so the pieces of music render on their own threads while this one makes the
-// effects; each job is pure, so the clips are the same whichever finishes first.
+namespace {
+AudioClip fai(const suoni::Ricetta& r) {
+    AudioClip c = r.fai();
+    if (c.name != r.nome)
+        throw std::logic_error(std::string("the recipe of ") + r.nome + " makes " + c.name);
+    return c;
+}
+}  // namespace
+
+// Every clip is synthesised here: the game ships no recorded sound. Making them all takes longer
+// than opening the window, so each is made on its own thread and this returns at once: the
+// library waits for a clip only if it is played before it is ready, and the first screen plays
+// none. Each job is pure, so the clips are the same whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
-    const auto brani = suoni::brani();
-    std::vector<AudioClip> musica(brani.size());
-    std::vector<std::thread> fili;
-    fili.reserve(brani.size());
-    for (std::size_t i = 0; i < brani.size(); ++i) {
+    auto tutte = suoni::brani();  // the music first: the longest to make
+    for (const suoni::Ricetta& r : suoni::effetti()) tutte.push_back(r);
+    for (const suoni::Ricetta& r : tutte) {
         try {
-            fili.emplace_back([&musica, &brani, i] { musica[i] = brani[i](); });
+            sounds.add(r.nome, std::async(std::launch::async, fai, r).share());
         } catch (const std::system_error&) {
-            musica[i] = brani[i]();  // no thread to be had: render it here instead
+            sounds.add(fai(r));  // no thread to be had: make it here instead
         }
     }
-    for (AudioClip& c : suoni::effetti()) sounds.add(std::move(c));
-    for (std::thread& f : fili) f.join();
-    for (AudioClip& c : musica) sounds.add(std::move(c));
 }
 
 }  // namespace mz

@@ -7,9 +7,14 @@
 
 namespace mz::suoni {
 
-std::vector<AudioClip> effetti();
-// Each piece renders on its own (no shared state), so they can be made side by side.
-std::vector<AudioClip (*)()> brani();
+// How to make one clip. Each renders on its own (no shared state), so all can be made side by
+// side; `nome` is the name of the clip it makes.
+struct Ricetta {
+    const char* nome;
+    AudioClip (*fai)();
+};
+std::vector<Ricetta> effetti();
+std::vector<Ricetta> brani();
 
 // Bar lengths of the looping pieces, in frames: a loop is a whole number of bars, so its seam
 // falls on a downbeat.

@@ -275,12 +275,18 @@ AudioClip click() {
 
 }  // namespace
 
-std::vector<AudioClip> effetti() {
-    std::vector<AudioClip> v;
-    for (auto f : {sposta, corretto, annulla, suonoruota, suonocarta, suonomazzo, quattro,
-                   distruggi, mazzetto, riavvolgi, click})
-        v.push_back(f());
-    return v;
+std::vector<Ricetta> effetti() {
+    return {{"sposta", sposta},
+            {"corretto", corretto},
+            {"annulla", annulla},
+            {"suonoruota", suonoruota},
+            {"suonocarta", suonocarta},
+            {"suonomazzo", suonomazzo},
+            {"quattro", quattro},
+            {"distruggi", distruggi},
+            {"mazzetto", mazzetto},
+            {"riavvolgi", riavvolgi},
+            {"click", click}};
 }
 
 }  // namespace mz::suoni

@@ -343,8 +343,11 @@ AudioClip musicaPerso() {
 
 }  // namespace
 
-std::vector<AudioClip (*)()> brani() {
-    return {musicaMenu, musicaGioco, musicaVittoria, musicaPerso};
+std::vector<Ricetta> brani() {
+    return {{"musica_menu", musicaMenu},
+            {"musica_gioco", musicaGioco},
+            {"musica_vittoria", musicaVittoria},
+            {"musica_perso", musicaPerso}};
 }
 
 }  // namespace mz::suoni

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,13 +20,23 @@ struct AudioClip {
     double seconds() const { return double(samples.size()) / (kRate * kChannels); }
 };
 
+// Clips by name. A clip may still be in the making when it is added (the game synthesises its
+// sounds on worker threads while it starts): find() waits for it the first time it is asked for,
+// so a clip is always whole when it plays. Copies of a library share their clips, which never
+// change once made.
 class AudioLibrary {
 public:
     void add(AudioClip clip);
+    void add(const std::string& name, std::shared_future<AudioClip> clip);
+    // nullptr for an unknown name. Waits for a clip still in the making; if making it failed,
+    // its error is thrown here.
     const AudioClip* find(const std::string& name) const;
+    bool contains(const std::string& name) const { return clips_.count(name) != 0; }
+    // Whether the clip is known and made, so that find() would not wait.
+    bool ready(const std::string& name) const;
 
 private:
-    std::map<std::string, AudioClip> clips_;
+    std::map<std::string, std::shared_future<AudioClip>> clips_;
 };
 
 // The backend's sound output. A source is known by an id the engine gives it.

@@ -1,0 +1,12 @@
+# The floors the whole-program figures are measured against (bench/RESULTS.md): programs that do
+# only what any SDL game must. Each has its own main, so it is kept out of mz_bench's glob.
+set(_floors ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
+if(TARGET mz_bench)
+  get_target_property(_bench_srcs mz_bench SOURCES)
+  list(REMOVE_ITEM _bench_srcs ${_floors})
+  set_target_properties(mz_bench PROPERTIES SOURCES "${_bench_srcs}")
+endif()
+
+add_executable(mz_floor_sdl ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
+target_compile_options(mz_floor_sdl PRIVATE ${MZ_WARNINGS})
+target_link_libraries(mz_floor_sdl PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MIXER)

@@ -1,0 +1,66 @@
+// The floor under the window program's start-up time and memory: SDL alone opens the window the
+// game opens, with the renderer it picks, draws one frame of the table's green and ends. No game,
+// no pictures, no text, no sound (unless --mixer opens the mixer as the game does).
+//   mz_floor_sdl [--size W H] [--frames N] [--mixer]
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    int w = 540, h = 960, frames = 1;
+    bool mixer = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
+            w = std::atoi(argv[++i]);
+            h = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--mixer") == 0) {
+            mixer = true;
+        } else {
+            std::fprintf(stderr, "usage: mz_floor_sdl [--size W H] [--frames N] [--mixer]\n");
+            return 2;
+        }
+    }
+    if (w <= 0 || h <= 0 || frames <= 0) return 2;
+    // As the game starts SDL (src/platform/sdl/SdlApp.cpp).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "SDL cannot start: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (mixer) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+            Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
+            std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Mazzetti", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (int f = 0; f < frames; ++f) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        SDL_SetRenderDrawColor(r, 12, 58, 34, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    if (mixer) Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
