@@ -25,7 +25,7 @@ struct AudioClip {
 // so a clip is always whole when it plays. Copies of a library share their clips, which never
 // change once made.
 class AudioLibrary {
-public:
+  public:
     void add(AudioClip clip);
     void add(const std::string& name, std::shared_future<AudioClip> clip);
     // nullptr for an unknown name. Waits for a clip still in the making; if making it failed,
@@ -35,13 +35,13 @@ public:
     // Whether the clip is known and made, so that find() would not wait.
     bool ready(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, std::shared_future<AudioClip>> clips_;
 };
 
 // The backend's sound output. A source is known by an id the engine gives it.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
     virtual void play(int sourceId, const AudioClip* clip, bool loop, float volume) = 0;
     virtual void stop(int sourceId) = 0;
@@ -54,20 +54,23 @@ public:
 // it was playing); a source stops when its object is destroyed. play() and stop() are recorded as
 // events by the engine (Engine::events).
 class AudioSource final : public Cloneable<AudioSource> {
-public:
+  public:
     AudioSource() = default;
-    explicit AudioSource(std::string c, bool l = false, float v = 1) : clip(std::move(c)), loop(l), volume(v) {}
-    AudioSource(const AudioSource& o) : Cloneable(o), clip(o.clip), loop(o.loop), volume(o.volume) {}
+    explicit AudioSource(std::string c, bool l = false, float v = 1)
+        : clip(std::move(c)), loop(l), volume(v) {}
+    AudioSource(const AudioSource& o)
+        : Cloneable(o), clip(o.clip), loop(o.loop), volume(o.volume) {}
 
     std::string clip;
     bool loop = false;
     float volume = 1;
 
+    AudioSource* asAudioSource() override { return this; }
     void play();
     void stop();
     bool isPlaying() const;
 
-private:
+  private:
     friend class Engine;
     int id_ = 0;  // given when the object enters a live scene
 };

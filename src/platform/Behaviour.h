@@ -17,7 +17,7 @@ class GameObject;
 
 // How a behaviour shows its public fields in the runner's state dump: one line per field.
 class FieldWriter {
-public:
+  public:
     virtual ~FieldWriter() = default;
     virtual void field(const char* name, bool v) = 0;
     virtual void field(const char* name, std::int32_t v) = 0;
@@ -43,8 +43,10 @@ public:
 // `enabled` is a plain flag, as in mainstream engines: a disabled behaviour gets no onStart,
 // onUpdate or pointer hooks, but its sequences go on.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled = true;
+
+    Behaviour* asBehaviour() final { return this; }
 
     virtual void onCreate() {}
     virtual void onStart() {}
@@ -69,7 +71,7 @@ public:
     // The engine this behaviour's object lives in. Only valid on a live object.
     Engine& ctx() const;
 
-protected:
+  protected:
     Behaviour() = default;
     // A copy (of a template) starts with no sequences and a fresh lifecycle.
     Behaviour(const Behaviour& other) : Component(other), enabled(other.enabled) {}
@@ -80,7 +82,7 @@ protected:
     // Looks up a sequence in the class's name table; empty if unknown.
     virtual std::function<Sequence(Behaviour&)> findSequence(const std::string& name) const = 0;
 
-private:
+  private:
     friend class Engine;
     std::vector<Sequence> sequences_;
     bool created_ = false;
@@ -96,17 +98,18 @@ using SequenceTable = std::map<std::string, std::function<Sequence(T&)>>;
 //   static const SequenceTable<Derived>& sequences();   (only when it has sequences)
 template <class Derived>
 class BehaviourOf : public Behaviour {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     const char* typeName() const override { return Derived::kTypeName; }
+    const void* typeKey() const override { return typeKeyOf<Derived>(); }
     static const SequenceTable<Derived>& sequences() {
         static const SequenceTable<Derived> none;
         return none;
     }
 
-protected:
+  protected:
     std::function<Sequence(Behaviour&)> findSequence(const std::string& name) const override {
         const auto& table = Derived::sequences();
         auto it = table.find(name);

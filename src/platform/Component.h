@@ -1,27 +1,44 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace mz {
 
 class GameObject;
 class Engine;
+class Behaviour;
+class AudioSource;
+
+// One address per component class: comparing it is how GameObject::get finds a final class
+// without a dynamic_cast, which compares type names as strings.
+template <class T>
+const void* typeKeyOf() {
+    static const char key = 0;
+    return &key;
+}
 
 // Something an object carries: a sprite, a collider, a sound source, a behaviour...
 // An object owns its components; a component never outlives its object.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     GameObject& object() const { return *object_; }
     // Deep copy for template copies; the copy belongs to no object until it is attached.
     virtual std::unique_ptr<Component> clone() const = 0;
+    // The two kinds the frame loop looks for on every object each frame, without a dynamic_cast
+    // (which compares type names and dominated the frame's cost).
+    virtual Behaviour* asBehaviour() { return nullptr; }
+    virtual AudioSource* asAudioSource() { return nullptr; }
+    // typeKeyOf<the component's own class>(); given by Cloneable and BehaviourOf.
+    virtual const void* typeKey() const = 0;
 
-protected:
+  protected:
     Component() = default;
     Component(const Component&) = default;
     Component& operator=(const Component&) = default;
 
-private:
+  private:
     friend class GameObject;
     GameObject* object_ = nullptr;
 };
@@ -29,10 +46,11 @@ private:
 // Gives a component its clone() by copy construction.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     std::unique_ptr<Component> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
+    const void* typeKey() const override { return typeKeyOf<Derived>(); }
 };
 
 }  // namespace mz

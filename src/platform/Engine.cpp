@@ -91,7 +91,7 @@ void Engine::enterWorld(GameObject& object) {
     object.setEngineRecursive(this);
     walk(object, false, [this](GameObject& o) {
         for (auto& c : o.components_)
-            if (auto* s = dynamic_cast<AudioSource*>(c.get())) s->id_ = nextSourceId_++;
+            if (auto* s = c->asAudioSource()) s->id_ = nextSourceId_++;
     });
 }
 
@@ -109,7 +109,7 @@ GameObject* Engine::create(const std::string& name, GameObject* parent) {
 }
 
 void Engine::componentAdded(GameObject& object, Component& c) {
-    if (auto* s = dynamic_cast<AudioSource*>(&c)) s->id_ = nextSourceId_++;
+    if (auto* s = c.asAudioSource()) s->id_ = nextSourceId_++;
     if (!building_ && object.activeInHierarchy()) wake(object);
 }
 
@@ -179,7 +179,7 @@ void Engine::wake(GameObject& object) {
     std::vector<Behaviour*> todo;
     walk(object, true, [&](GameObject& o) {
         for (auto& c : o.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->created_) todo.push_back(b);
+            if (auto* b = c->asBehaviour(); b && !b->created_) todo.push_back(b);
     });
     for (Behaviour* b : todo) {
         // An earlier hook may have destroyed or deactivated it.
@@ -194,7 +194,7 @@ void Engine::collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) co
     for (size_t i = 0; i < roots_.size(); ++i)
         walk(*roots_[i], activeOnly, [&](GameObject& o) {
             for (auto& c : o.components_)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+                if (auto* b = c->asBehaviour()) out.push_back(b);
         });
 }
 
@@ -297,8 +297,8 @@ void Engine::freeTree(std::unique_ptr<GameObject> object) {
         if (o == pressed_) pressed_ = nullptr;
         if (o == pressedButton_) pressedButton_ = nullptr;
         for (auto& c : o->components_) {
-            if (auto* s = dynamic_cast<AudioSource*>(c.get())) stopSource(*s);
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_) b->onDestroy();
+            if (auto* s = c->asAudioSource()) stopSource(*s);
+            if (auto* b = c->asBehaviour(); b && b->created_) b->onDestroy();
         }
     }
     // Sequences die with their behaviours here, before any could be resumed again.
@@ -432,7 +432,7 @@ void Engine::handlePointer() {
     auto each = [](GameObject* o, void (Behaviour::*hook)()) {
         std::vector<Behaviour*> bs;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled) bs.push_back(b);
+            if (auto* b = c->asBehaviour(); b && b->enabled) bs.push_back(b);
         for (Behaviour* b : bs) (b->*hook)();
     };
     for (const PointerEvent& e : queue) {

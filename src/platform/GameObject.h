@@ -25,7 +25,7 @@ class Behaviour;
 // as templates. Engine::destroy marks an object and its children at once (lookups stop finding
 // them) and frees them at the end of the frame.
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -65,8 +65,14 @@ public:
     // The first component of type T (or derived from it), or nullptr.
     template <class T>
     T* get() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: its exact class is the only match.
+            for (const auto& c : components_)
+                if (c->typeKey() == typeKeyOf<T>()) return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -98,7 +104,7 @@ public:
     // names and belongs to no engine. Sequences and lifecycle state are not copied.
     std::unique_ptr<GameObject> cloneTree() const;
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
     void setEngineRecursive(Engine* e);
