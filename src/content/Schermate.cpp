@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include "Contenuto.h"
 #include "SchermateComuni.h"
 #include "screens/GDPR.h"
@@ -13,10 +16,10 @@ namespace schermate {
 void scenaSplash(Engine& e) {
     const Misure m(e);
     sfondo(e, m);
-    immagine(e, "Splash", "splash", {m.x(0.5f), m.y(0.55f)}, {m.x(0.7f), m.x(0.7f)});
+    immagine(e, "Splash", "splash", {m.x(0.5f), m.y(0.55f)}, m.px(378, 378));
     GameObject* avviso =
         testo(e, "Testo", "Nessuna connessione a Internet.\nCollegati alla rete per giocare.",
-              m.piccolo(), {m.x(0.5f), m.y(0.2f)}, {m.x(0.85f), m.y(0.1f)});
+              m.piccolo(), {m.x(0.5f), m.y(0.2f)}, m.px(460, 96));
     avviso->setActive(false);
     // Last, so that its image covers everything when it fades in.
     GameObject* o = e.create("SplashScreen");
@@ -33,14 +36,14 @@ void scenaGDPR(Engine& e) {
     GDPR* g = e.create("GDPR")->add<GDPR>();
     sfondo(e, m);
     testo(e, "Titolo", "La tua privacy", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.85f)},
-          {m.x(0.85f), m.y(0.07f)})
+          m.px(460, 67))
         ->get<UiText>()
         ->bold = true;
     testo(e, "Informativa",
           "Mazzetti salva sul telefono soltanto le tue impostazioni e le tue statistiche di "
           "gioco.\n\nPer continuare ti chiediamo il consenso. Puoi leggere l'informativa completa "
           "sulla privacy toccando \"Dettagli\".",
-          m.piccolo(), {m.x(0.5f), m.y(0.6f)}, {m.x(0.85f), m.y(0.3f)});
+          m.piccolo(), {m.x(0.5f), m.y(0.6f)}, m.px(460, 288));
     bottone(e, "Dettagli", "Dettagli", {m.x(0.5f), m.y(0.3f)}, m.bottone(), m.carattere(),
             [g] { g->Dettagli(); });
     bottone(e, "Ok", "Accetto", {m.x(0.5f), m.y(0.18f)}, m.bottone(), m.carattere(),
@@ -58,7 +61,7 @@ void scenaDifficoltà(Engine& e) {
     g->difficoltà = carrier;
     sfondo(e, m);
     testo(e, "Titolo", "Scegli la difficoltà", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.82f)},
-          {m.x(0.85f), m.y(0.07f)})
+          m.px(460, 67))
         ->get<UiText>()
         ->bold = true;
     const float px = m.carattere();
@@ -78,41 +81,29 @@ void scenaRegole(Engine& e) {
     const Misure m(e);
     OpzioniRegole* g = e.create("OpzioniRegole")->add<OpzioniRegole>();
     sfondo(e, m);
-    testo(e, "Titolo", "Regole", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.91f)},
-          {m.x(0.85f), m.y(0.06f)})
+    testo(e, "Titolo", "Regole", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.91f)}, m.px(460, 58))
         ->get<UiText>()
         ->bold = true;
-    struct Paragrafo {
-        const char* testo;
-        float righe;  // height of its box, in fractions of the screen
+    // One text, the paragraphs parted by an empty line: the gaps come out even however each
+    // paragraph wraps.
+    const char* paragrafi[] = {
+        "Si gioca con le 40 carte del mazzo italiano. Tocca il mazzo: dà una carta a ciascuno dei "
+        "quattro mazzetti, da sinistra a destra.",
+        "Trascina la carta in cima a un mazzetto su un mazzetto più a sinistra, se in cima ha una "
+        "carta dello stesso valore.",
+        "Quando in cima a un mazzetto ci sono quattro carte dello stesso valore, spariscono.",
+        "Finito il mazzo puoi raccogliere i mazzetti e distribuire di nuovo: 6 volte a livello "
+        "facile, 4 a normale, 2 a difficile.",
+        "Vinci quando i quattro mazzetti sono vuoti. Perdi quando il mazzo è finito, in cima non "
+        "ci sono due carte uguali e non ti restano altri giri.",
     };
-    const Paragrafo paragrafi[] = {
-        {"Si gioca con le 40 carte del mazzo italiano. Tocca il mazzo: dà una carta a ciascuno dei "
-         "quattro mazzetti, da sinistra a destra.",
-         0.1f},
-        {"Trascina la carta in cima a un mazzetto su un mazzetto più a sinistra, se in cima ha una "
-         "carta dello stesso valore.",
-         0.1f},
-        {"Quando in cima a un mazzetto ci sono quattro carte dello stesso valore, spariscono.",
-         0.075f},
-        {"Finito il mazzo puoi raccogliere i mazzetti e distribuire di nuovo: 6 volte a livello "
-         "facile, 4 a normale, 2 a difficile.",
-         0.1f},
-        {"Vinci quando i quattro mazzetti sono vuoti. Perdi quando il mazzo è finito, in cima non "
-         "ci "
-         "sono due carte uguali e non ti restano altri giri.",
-         0.13f},
-    };
-    float top = m.y(0.85f);
-    int i = 1;
-    for (const Paragrafo& p : paragrafi) {
-        const float alto = m.y(p.righe);
-        auto* t = testo(e, "Paragrafo" + std::to_string(i++), p.testo, m.piccolo(),
-                        {m.x(0.5f), top - alto / 2}, {m.x(0.86f), alto})
-                      ->get<UiText>();
-        t->align = UiText::Align::Left;
-        top -= alto + m.y(0.02f);
-    }
+    std::string regole;
+    for (const char* p : paragrafi) regole += (regole.empty() ? "" : "\n\n") + std::string(p);
+    // Between the title and the back button, whatever the screen's shape.
+    const float alto = std::min(m.px(600), m.y(0.87f) - m.y(0.1f) - m.px(60));
+    testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
+        ->get<UiText>()
+        ->align = UiText::Align::Left;
     bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(), m.carattere(),
             [g] { g->Indietro(); });
     coperturaScompari(e, m);

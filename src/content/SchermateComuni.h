@@ -1,6 +1,7 @@
 #pragma once
 // Building blocks of the screens around the table. Every position is in screen pixels (origin
 // bottom left), computed from the engine's screen size when the scene is built.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -8,16 +9,27 @@
 
 namespace mz::schermate {
 
-// The screen's size, read from the engine when a scene is built, with a few proportions.
+// The screen's size, read from the engine when a scene is built, with a few proportions. The
+// screens are drawn for a 540 x 960 phone and scaled uniformly by `u` to fit any other screen,
+// tall or wide: sizes and horizontal places are reference pixels times `u` (horizontal places
+// from the middle of the screen), vertical places are fractions of the height, so a tall
+// screen spreads its rows apart while a wide one keeps the reference phone's look.
 struct Misure {
-    float w, h;
+    float w, h, u;
     explicit Misure(const Engine& e)
-        : w(static_cast<float>(e.screenWidth())), h(static_cast<float>(e.screenHeight())) {}
+        : w(static_cast<float>(e.screenWidth())),
+          h(static_cast<float>(e.screenHeight())),
+          u(std::min(w / 540, h / 960)) {}
     float x(float f) const { return w * f; }
     float y(float f) const { return h * f; }
-    float carattere() const { return h * 0.03f; }  // captions
-    float piccolo() const { return h * 0.022f; }   // body text
-    Vec2 bottone() const { return {w * 0.6f, h * 0.075f}; }
+    // A length given in reference pixels.
+    float px(float riferimento) const { return riferimento * u; }
+    Vec2 px(float rw, float rh) const { return {rw * u, rh * u}; }
+    // A place across the screen given as its reference x (0 to 540).
+    float cx(float riferimento) const { return w / 2 + (riferimento - 270) * u; }
+    float carattere() const { return px(29); }  // captions
+    float piccolo() const { return px(21); }    // body text
+    Vec2 bottone() const { return px(324, 72); }
 };
 
 // A full-screen background that lets presses through.

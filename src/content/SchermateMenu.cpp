@@ -9,19 +9,19 @@ namespace {
 
 // The statistics panel, resting below the screen; the menu's Partite slides it to the middle.
 GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
-    const Vec2 misura{m.x(0.9f), m.y(0.5f)};
+    const Vec2 misura = m.px(486, 480);
     GameObject* p = e.create("Statistiche");
     p->setPosition({m.x(0.5f), -misura.y, 0});
     p->add<UiImage>(Picture{"pannello"}, misura);
     auto* s = p->add<Statistiche>();
     s->scurisci = fondo;
-    // Positions relative to the panel's centre.
+    // Positions relative to the panel's centre, in fractions of the reference screen.
     const Vec3 c = p->position();
-    auto at = [&](float fx, float fy) { return Vec2{c.x + m.x(fx), c.y + m.y(fy)}; };
+    auto at = [&](float fx, float fy) { return Vec2{c.x + m.px(540 * fx), c.y + m.px(960 * fy)}; };
     const float px = m.piccolo();
-    auto* titolo = testo(e, "Titolo", "Statistiche", m.carattere() * 1.2f, at(0, 0.2f),
-                         {m.x(0.8f), m.y(0.05f)}, p)
-                       ->get<UiText>();
+    auto* titolo =
+        testo(e, "Titolo", "Statistiche", m.carattere() * 1.2f, at(0, 0.2f), m.px(432, 48), p)
+            ->get<UiText>();
     titolo->bold = true;
     // A label column, then four value columns.
     // Inside the panel's frame: the labels from -0.40, the share column (the widest) to 0.41.
@@ -29,7 +29,7 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
     const float colonne[4] = {-0.13f, 0.015f, 0.16f, 0.318f};
     const char* intestazioni[4] = {"Partite", "Vinte", "Perse", "Vittorie"};
     const float riga0 = 0.12f, passo = 0.07f;
-    const Vec2 casella{m.x(larghezza), m.y(0.045f)};
+    const Vec2 casella = m.px(540 * larghezza, 43);
     for (int k = 0; k < 4; ++k)
         testo(e, std::string("Intestazione") + intestazioni[k], intestazioni[k], px * 0.85f,
               at(colonne[k], riga0), casella, p)
@@ -55,39 +55,38 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
     for (int r = 0; r < 3; ++r) {
         const float y = riga0 - passo * static_cast<float>(r + 1);
         auto* nome = testo(e, std::string("Etichetta") + righe[r].nome, righe[r].nome, px,
-                           at(etichetta, y), {m.x(0.19f), casella.y}, p)
+                           at(etichetta, y), {m.px(103), casella.y}, p)
                          ->get<UiText>();
         nome->align = UiText::Align::Left;
         for (int k = 0; k < 4; ++k)
             *righe[r].testi[k] =
                 testo(e, std::string(campi[k]) + righe[r].suffisso, "0", px * 0.9f,
-                      at(colonne[k], y), k == 3 ? Vec2{m.x(0.17f), casella.y} : casella, p)
+                      at(colonne[k], y), k == 3 ? Vec2{m.px(92), casella.y} : casella, p)
                     ->get<UiText>();
     }
     bottone(
-        e, "chiudi", "Chiudi", at(0, -0.19f), {m.x(0.4f), m.y(0.065f)}, m.carattere(),
-        [s] { s->chiudi(); }, p);
+        e, "chiudi", "Chiudi", at(0, -0.19f), m.px(216, 62), m.carattere(), [s] { s->chiudi(); },
+        p);
     inchiostra(*p);
     return p;
 }
 
 // The rating prompt, waiting above the screen; it comes down by itself when it is due.
 GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
-    const Vec2 misura{m.x(0.85f), m.y(0.32f)};
+    const Vec2 misura = m.px(460, 307);
     GameObject* p = e.create("Vota");
     p->setPosition({m.x(0.5f), m.h + misura.y, 0});
     p->add<UiImage>(Picture{"pannello"}, misura);
     auto* v = p->add<Vota>();
     v->scurisci = fondo;
     const Vec3 c = p->position();
-    auto at = [&](float fx, float fy) { return Vec2{c.x + m.x(fx), c.y + m.y(fy)}; };
-    testo(e, "Titolo", "Ti piace Mazzetti?", m.carattere() * 1.2f, at(0, 0.11f),
-          {m.x(0.75f), m.y(0.05f)}, p)
+    auto at = [&](float fx, float fy) { return Vec2{c.x + m.px(540 * fx), c.y + m.px(960 * fy)}; };
+    testo(e, "Titolo", "Ti piace Mazzetti?", m.carattere() * 1.2f, at(0, 0.11f), m.px(405, 48), p)
         ->get<UiText>()
         ->bold = true;
     testo(e, "Domanda", "Lascia un voto nello store: ci aiuti a far conoscere il gioco.",
-          m.piccolo(), at(0, 0.025f), {m.x(0.75f), m.y(0.09f)}, p);
-    const Vec2 b{m.x(0.36f), m.y(0.065f)};
+          m.piccolo(), at(0, 0.025f), m.px(405, 86), p);
+    const Vec2 b = m.px(194, 62);
     bottone(
         e, "No", "Più tardi", at(-0.2f, -0.09f), b, m.carattere(), [v] { v->No(); }, p);
     bottone(
@@ -105,7 +104,7 @@ void scenaMenu(Engine& e) {
     o->setPosition({m.w / 2, m.h / 2, 0});
     Menu* menu = o->add<Menu>();
     sfondo(e, m);
-    immagine(e, "Logo", "logo", {m.x(0.5f), m.y(0.8f)}, {m.x(0.6f), m.y(0.18f)});
+    immagine(e, "Logo", "logo", {m.x(0.5f), m.y(0.8f)}, m.px(324, 173));
     const float px = m.carattere();
     struct Voce {
         const char* nome;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -95,6 +96,25 @@ GameObject* immagineUi(Engine& e, const std::string& nome, const std::string& fi
     return o;
 }
 
+// Where the table's furniture lies, in world units on the table plane (y up). The deck stands
+// where the gather brings it back to; the rest keeps out of the piles and of the cards' flights
+// from the deck to the piles, which fan out upwards from the deck.
+constexpr float kYUguali = 2.38f;  // the equal-run indicators, above their piles
+constexpr float kLatoUguali = 0.55f;
+constexpr Vec3 kPosRiavvolgi{2.05f, -2.72f, 0};  // the redeal button, right of the deck
+constexpr float kLatoRiavvolgi = 1.1f;
+constexpr Vec3 kPosGiri{0, -0.85f, 0};  // its counter, under it (in its own units)
+constexpr float kLatoGiri = 0.5f;
+constexpr Vec3 kPosPalla{-1.75f, -2.75f, 0};  // the remaining-cards ball, left of the deck
+constexpr float kLatoPalla = 0.7f;
+// The end-of-game panels lie over the deck's row (spent by then), wide and tall enough to cover
+// the redeal button and its counter whole, even swollen by their pulse; the piles stay clear.
+constexpr Vec3 kPosPannello{0, -2.7f, 0};
+constexpr Vec2 kPannello{5.6f, 2.9f};
+// The victory banner rests on the screen's middle, over the emptied piles; it starts higher up.
+constexpr Vec2 kBanner{4.75f, 2.2f};
+constexpr float kYInizioBanner = 3.0f;
+
 void costruisciGioco(Engine& e) {
     const float W = static_cast<float>(e.screenWidth());
     const float H = static_cast<float>(e.screenHeight());
@@ -102,10 +122,18 @@ void costruisciGioco(Engine& e) {
         const Vec3 s = e.camera().worldToScreen(mondo);
         return Vec2{s.x, s.y};
     };
+    // The screen furniture is sized in world units turned into pixels, so that it keeps its size
+    // beside the cards on every screen: the camera fits the table to the width of a narrow
+    // screen and to the height of a wide one.
+    const float u = 1 / e.camera().unitsPerPixel(-e.camera().position.z);
     const auto ancore = Carta::ancore();
 
     GameObject* tappeto = e.create("Tappeto");
-    auto* panno = tappeto->add<Sprite>(Picture{"tappeto"}, Vec2{7, 11});
+    // The cloth covers whatever the camera shows, however tall or wide the screen.
+    const float altoVisto = e.camera().shownHalfHeight() * 2;
+    const float largoVisto = altoVisto * W / H;
+    auto* panno = tappeto->add<Sprite>(Picture{"tappeto"}, Vec2{std::max(7.0f, largoVisto + 0.2f),
+                                                                std::max(11.0f, altoVisto + 0.2f)});
     panno->layer = "Ombra";
     panno->order = -100;
 
@@ -116,9 +144,9 @@ void costruisciGioco(Engine& e) {
         const std::string num = std::to_string(i + 1);
         pile[i] = e.create("Mazzetto" + num);
         pile[i]->setPosition(ancore[i]);
-        GameObject* u = e.create("Uguali" + num);
-        u->setPosition({ancore[i].x, -0.25f, 0});
-        uguali[i] = u->add<Sprite>(Picture{"0"}, Vec2{0.55f, 0.55f});
+        GameObject* u4 = e.create("Uguali" + num);
+        u4->setPosition({ancore[i].x, kYUguali, 0});
+        uguali[i] = u4->add<Sprite>(Picture{"0"}, Vec2{kLatoUguali, kLatoUguali});
         stelle[i] = e.create("Stelle" + num);
         stelle[i]->setPosition(ancore[i]);
         stelle[i]->add<ParticleEmitter>()->picture = Picture{"stella"};
@@ -138,12 +166,13 @@ void costruisciGioco(Engine& e) {
     AudioSource* suonomazzo = suono(e, "suonomazzo", "suonomazzo");
     AudioSource* suonoriavvolgi = suono(e, "riavvolgi", "riavvolgi");
 
-    // The remaining-cards ball sits at the deck's upper right corner; its first child is the count.
-    GameObject* palla = immagineUi(e, "Palla", "palla", schermo({0.75f, -1.55f, 0}), {56, 56});
+    // The remaining-cards ball, beside the deck; its first child is the count.
+    const float palla0 = kLatoPalla * u;
+    GameObject* palla = immagineUi(e, "Palla", "palla", schermo(kPosPalla), {palla0, palla0});
     palla->get<UiImage>()->catchesPointer = false;
     GameObject* numero = e.create("Numero", palla);
     numero->setLocalPosition({0, 0, 0});
-    auto* carterimanenti = numero->add<UiText>("40", 26, Vec2{56, 40});
+    auto* carterimanenti = numero->add<UiText>("40", palla0 * 0.46f, Vec2{palla0, palla0 * 0.7f});
     carterimanenti->bold = true;
 
     // The deck and the redeal button are made before the manager, so that the deck is ready and
@@ -171,12 +200,12 @@ void costruisciGioco(Engine& e) {
     mazzo->palla = palla;
 
     GameObject* riavObj = e.create("Riavvolgi");
-    riavObj->setPosition({1.95f, -2.5f, 0});
-    riavObj->add<Sprite>(Picture{"bottone_riavvolgi"}, Vec2{1.1f, 1.1f});
-    riavObj->add<BoxCollider>(Vec2{1.1f, 1.1f})->enabled = false;
+    riavObj->setPosition(kPosRiavvolgi);
+    riavObj->add<Sprite>(Picture{"bottone_riavvolgi"}, Vec2{kLatoRiavvolgi, kLatoRiavvolgi});
+    riavObj->add<BoxCollider>(Vec2{kLatoRiavvolgi, kLatoRiavvolgi})->enabled = false;
     GameObject* giriObj = e.create("Giri", riavObj);
-    giriObj->setLocalPosition({0, -0.8f, 0});
-    auto* giriSprite = giriObj->add<Sprite>(Picture{"giri3"}, Vec2{0.5f, 0.5f});
+    giriObj->setLocalPosition(kPosGiri);
+    auto* giriSprite = giriObj->add<Sprite>(Picture{"giri3"}, Vec2{kLatoGiri, kLatoGiri});
     giriSprite->order = 1;
     auto* riav = riavObj->add<Riavvolgi>();
     riav->uguali1 = uguali[0];
@@ -196,16 +225,27 @@ void costruisciGioco(Engine& e) {
     mazzo->gestoregioco = gestoreObj;
     riav->gestoregioco = gestoreObj;
 
-    // Screen furniture, drawn over the table in this order.
+    // Screen furniture, drawn over the table in this order. The top bar hangs from the top edge:
+    // the menu button on the left, the retry button on the right, the clock between them.
+    const Vec2 tasto{1.3f * u, 0.64f * u};
+    const float margine = 0.16f * u;
+    const float yBarra = H - margine - tasto.y / 2;
+    const float xTasto = margine + tasto.x / 2;
     GameObject* orario = e.create("Orario");
-    orario->setPosition({W / 2, H - 45, 0});
-    auto* testoOrario = orario->add<UiText>("00:00", 34, Vec2{160, 50});
+    orario->setPosition({W / 2, yBarra, 0});
+    auto* testoOrario =
+        orario->add<UiText>("00:00", 0.38f * u, Vec2{W - 4 * xTasto, tasto.y * 0.8f});
     testoOrario->bold = true;
 
-    GameObject* perso =
-        immagineUi(e, "Perso", "pannello_perso", {W / 2, H * 0.5f}, {W * 0.85f, 170});
+    const Vec2 pannello = kPannello * u;
+    GameObject* perso = immagineUi(e, "Perso", "pannello_perso", schermo(kPosPannello), pannello);
     // Cards can still be dragged after a defeat: the panel lets presses through.
     perso->get<UiImage>()->catchesPointer = false;
+    // Under the heading painted on the panel: why the game is over.
+    GameObject* motivo = e.create("Motivo", perso);
+    motivo->setLocalPosition({0, -0.12f * pannello.y, 0});
+    motivo->add<UiText>("Nessuna mossa possibile e nessun giro rimasto.", 0.3f * u,
+                        Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     perso->setActive(false);
 
     GameObject* fondo = immagineUi(e, "Scurisci", "scurisci", {W / 2, H / 2}, {W, H});
@@ -214,19 +254,31 @@ void costruisciGioco(Engine& e) {
     fondo->setActive(false);
 
     GameObject* vittoria =
-        immagineUi(e, "Vittoria", "pannello_vittoria", {W / 2, H * 0.3f}, {W * 0.85f, 170});
+        immagineUi(e, "Vittoria", "pannello_vittoria", schermo(kPosPannello), pannello);
     vittoria->get<UiImage>()->catchesPointer = false;
+    GameObject* complimenti = e.create("Complimenti", vittoria);
+    complimenti->setLocalPosition({0, -0.12f * pannello.y, 0});
+    complimenti->add<UiText>("Tutti i mazzetti sono vuoti.", 0.3f * u,
+                             Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     // The banner starts above the middle of the screen and glides down to it.
-    GameObject* banner = immagineUi(e, "BannerVittoria", "banner_vittoria", {W / 2, H * 0.85f},
-                                    {W * 0.8f, 200}, vittoria);
-    banner->get<UiImage>()->catchesPointer = false;
-    banner->add<SplashVittoria>()->scurisci = fondo;
+    const Vec2 banner = kBanner * u;
+    GameObject* bannerObj =
+        immagineUi(e, "BannerVittoria", "banner_vittoria",
+                   {W / 2, schermo({0, kYInizioBanner, 0}).y}, banner, vittoria);
+    bannerObj->get<UiImage>()->catchesPointer = false;
+    bannerObj->add<SplashVittoria>()->scurisci = fondo;
+    // Its caption sits on the band, which lies in the upper part of the picture.
+    GameObject* didascalia = e.create("Didascalia", bannerObj);
+    didascalia->setLocalPosition({0, 0.15f * banner.y, 0});
+    auto* testoBanner = didascalia->add<UiText>("Complimenti!", 0.16f * banner.y,
+                                                Vec2{banner.x * 0.72f, banner.y * 0.3f});
+    testoBanner->bold = true;
     vittoria->setActive(false);
 
-    GameObject* menu = immagineUi(e, "Menu", "bottone_menu", {80, H - 45}, {130, 64});
-    menu->add<UiButton>([g] { g->Menu(); }, Vec2{130, 64});
-    GameObject* riprova = immagineUi(e, "Riprova", "bottone_riprova", {W - 80, H - 45}, {130, 64});
-    riprova->add<UiButton>([g] { g->Riprova(); }, Vec2{130, 64});
+    GameObject* menu = immagineUi(e, "Menu", "bottone_menu", {xTasto, yBarra}, tasto);
+    menu->add<UiButton>([g] { g->Menu(); }, tasto);
+    GameObject* riprova = immagineUi(e, "Riprova", "bottone_riprova", {W - xTasto, yBarra}, tasto);
+    riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
     riprova->add<Lampeggia>()->enabled = false;
 
     GameObject* copertura = immagineUi(e, "TransizioneAppari", "copertura", {W / 2, H / 2}, {W, H});

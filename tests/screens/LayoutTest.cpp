@@ -147,7 +147,8 @@ TEST_P(SchermateLayoutTest, PanelsRestOutOfViewAndTheSwitchKnobsSitOnTheirTracks
 
 INSTANTIATE_TEST_SUITE_P(Schermi, SchermateLayoutTest,
                          ::testing::Values(Size{540, 960}, Size{720, 1280}, Size{1080, 2340},
-                                           Size{768, 1024}, Size{480, 800}),
+                                           Size{1080, 2520}, Size{360, 840}, Size{768, 1024},
+                                           Size{480, 800}),
                          [](const ::testing::TestParamInfo<Size>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });

@@ -28,7 +28,7 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
     engine_->setRenderer(renderer_.get());
-    updateScreenSize();
+    updateScreenSize(true);
 }
 
 SdlApp::~SdlApp() {
@@ -44,33 +44,42 @@ bool SdlApp::running() const {
     return !quitEvent_ && !host_.quitAsked() && !engine_->quitRequested();
 }
 
-void SdlApp::updateScreenSize() {
+void SdlApp::updateScreenSize(bool now) {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
     outputW_ = w;
     outputH_ = h;
-    if (engine_->screenWidth() != w || engine_->screenHeight() != h) engine_->setScreenSize(w, h);
+    // A scene is laid out in pixels when it is built: changing the size under it would leave its
+    // buttons and panels misplaced, so it is letterboxed until the next scene instead.
+    if (now || engine_->activeScene().empty()) engine_->setScreenSize(w, h);
+    // Also when the size is unchanged: it cancels an older request.
+    engine_->requestScreenSize(w, h);
 }
 
 void SdlApp::resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
-    updateScreenSize();
+    updateScreenSize(true);
 }
 
-Vec2 SdlApp::fromWindow(int x, int y) const {
+Letterbox SdlApp::letterbox() const {
+    return Letterbox::fit(engine_->screenWidth(), engine_->screenHeight(), outputW_, outputH_);
+}
+
+bool SdlApp::fromWindow(int x, int y, Vec2& at) const {
     // On a high-density screen the window's coordinates are fewer than its pixels.
     const float sx = windowW_ > 0 ? static_cast<float>(outputW_) / windowW_ : 1;
     const float sy = windowH_ > 0 ? static_cast<float>(outputH_) / windowH_ : 1;
-    return {(x + 0.5f) * sx, outputH_ - (y + 0.5f) * sy};
+    return letterbox().toScene({(x + 0.5f) * sx, (y + 0.5f) * sy}, at);
 }
 
-Vec2 SdlApp::fromTouch(float x, float y) const {
-    return {x * outputW_, (1 - y) * outputH_};
+bool SdlApp::fromTouch(float x, float y, Vec2& at) const {
+    return letterbox().toScene({x * outputW_, y * outputH_}, at);
 }
 
 void SdlApp::handle(const SDL_Event& e) {
     Engine& engine = *engine_;
+    Vec2 at{0, 0};
     switch (e.type) {
         case SDL_QUIT:
             quitEvent_ = true;
@@ -78,7 +87,7 @@ void SdlApp::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateScreenSize();
+                    updateScreenSize(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
@@ -88,46 +97,53 @@ void SdlApp::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     visible_ = true;
-                    updateScreenSize();
+                    updateScreenSize(false);
                     break;
                 default:
                     break;
             }
             break;
         // Mouse events that SDL makes up from touches are ignored: the finger events carry them.
+        // A press in a letterbox bar reaches nothing; a held pointer is followed anywhere.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 fingerDown_)
                 break;
+            if (!fromWindow(e.button.x, e.button.y, at)) break;
             mouseDown_ = true;
-            engine.pointerPressed(fromWindow(e.button.x, e.button.y));
+            engine.pointerPressed(at);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            engine.pointerMoved(fromWindow(e.motion.x, e.motion.y));
+            fromWindow(e.motion.x, e.motion.y, at);
+            engine.pointerMoved(at);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                 !mouseDown_)
                 break;
             mouseDown_ = false;
-            engine.pointerReleased(fromWindow(e.button.x, e.button.y));
+            fromWindow(e.button.x, e.button.y, at);
+            engine.pointerReleased(at);
             break;
         // One pointer: the first finger down, until it lifts.
         case SDL_FINGERDOWN:
             if (fingerDown_ || mouseDown_) break;
+            if (!fromTouch(e.tfinger.x, e.tfinger.y, at)) break;
             fingerDown_ = true;
             finger_ = e.tfinger.fingerId;
-            engine.pointerPressed(fromTouch(e.tfinger.x, e.tfinger.y));
+            engine.pointerPressed(at);
             break;
         case SDL_FINGERMOTION:
-            if (fingerDown_ && e.tfinger.fingerId == finger_)
-                engine.pointerMoved(fromTouch(e.tfinger.x, e.tfinger.y));
+            if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+            fromTouch(e.tfinger.x, e.tfinger.y, at);
+            engine.pointerMoved(at);
             break;
         case SDL_FINGERUP:
             if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
             fingerDown_ = false;
-            engine.pointerReleased(fromTouch(e.tfinger.x, e.tfinger.y));
+            fromTouch(e.tfinger.x, e.tfinger.y, at);
+            engine.pointerReleased(at);
             break;
         default:
             break;

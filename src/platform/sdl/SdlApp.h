@@ -48,15 +48,25 @@ class SdlApp {
 
     bool running() const;
     bool visible() const { return visible_; }
-    // Sets the window's size (screen coordinates); the engine's screen follows.
+    // Sets the window's size (screen coordinates) as the program's own choice of screen, for a
+    // script or a test: the engine's screen takes the new size at once. When the person at the
+    // window resizes it instead, a scene already on screen keeps the size it was laid out for and
+    // is shown letterboxed; the next scene is built at the window's size.
     void resize(int width, int height);
+    SDL_Window* window() { return window_; }
+    // How the scene on screen is fitted to the window's pixels.
+    Letterbox letterbox() const;
     // Draws the current state again and writes it as a PNG.
     bool screenshot(const std::string& pngPath);
 
   private:
-    void updateScreenSize();
-    Vec2 fromWindow(int x, int y) const;  // window coordinates to engine pixels (bottom left)
-    Vec2 fromTouch(float x, float y) const;
+    // Reads the window's size; `now`: the engine's screen takes it at once, otherwise from the
+    // next scene on (at once all the same while no scene has been built).
+    void updateScreenSize(bool now);
+    // Window coordinates and touch positions (0 to 1) to engine pixels (origin bottom left);
+    // false when the point lies in a letterbox bar.
+    bool fromWindow(int x, int y, Vec2& at) const;
+    bool fromTouch(float x, float y, Vec2& at) const;
     void handle(const SDL_Event& e);
 
     // Declared in the order they must come up (and go down in reverse).

@@ -41,13 +41,47 @@ SdlRenderer::~SdlRenderer() {
     if (ttfStarted_) TTF_Quit();
 }
 
+// ---------------------------------------------------------------- letterbox
+
+Letterbox Letterbox::fit(int sceneW, int sceneH, int outW, int outH) {
+    Letterbox b;
+    b.sceneHeight = static_cast<float>(sceneH);
+    b.width = static_cast<float>(sceneW);
+    b.height = static_cast<float>(sceneH);
+    if (sceneW <= 0 || sceneH <= 0 || outW <= 0 || outH <= 0 || (sceneW == outW && sceneH == outH))
+        return b;
+    b.scale = std::min(static_cast<float>(outW) / sceneW, static_cast<float>(outH) / sceneH);
+    b.width = sceneW * b.scale;
+    b.height = sceneH * b.scale;
+    // Whole pixels, so that an unscaled picture stays sharp.
+    b.left = std::floor((outW - b.width) / 2);
+    b.top = std::floor((outH - b.height) / 2);
+    return b;
+}
+
+bool Letterbox::toScene(Vec2 output, Vec2& scene) const {
+    scene = {(output.x - left) / scale, sceneHeight - (output.y - top) / scale};
+    return output.x >= left && output.x < left + width && output.y >= top &&
+           output.y < top + height;
+}
+
 // ---------------------------------------------------------------- frame
 
 void SdlRenderer::draw(Engine& engine) {
     now_ = SDL_GetTicks64();
-    screenH_ = static_cast<float>(engine.screenHeight());
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
+    view_ = Letterbox::fit(engine.screenWidth(), engine.screenHeight(), outW, outH);
+    // The bars are the table's own green; the scene is kept out of them.
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
     SDL_RenderClear(renderer_);
+    if (!view_.exact()) {
+        const SDL_Rect clip{static_cast<int>(view_.left), static_cast<int>(view_.top),
+                            static_cast<int>(std::lround(view_.width)),
+                            static_cast<int>(std::lround(view_.height))};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
 
     world_.clear();
     ui_.clear();
@@ -69,6 +103,7 @@ void SdlRenderer::draw(Engine& engine) {
         else
             drawUiText(engine, *u.object, *u.text);
     }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     evict();
 }
 
@@ -103,7 +138,8 @@ void SdlRenderer::drawSprite(Engine& engine, const GameObject& o, const Sprite& 
     const float depth = centre.z - cam.position.z;
     if (cam.perspective && depth <= 0.01f) return;  // behind the camera
     const Vec3 scale = glm::abs(o.lossyScale());
-    const float upp = cam.unitsPerPixel(depth);
+    // Output pixels per world unit: pictures are painted at the size they are shown at.
+    const float upp = cam.unitsPerPixel(depth) / view_.scale;
     // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
     const int tw = rasterBucket(std::fabs(s.size.x) * scale.x / upp);
     const int th = rasterBucket(std::fabs(s.size.y) * scale.y / upp);
@@ -131,7 +167,8 @@ void SdlRenderer::drawSprite(Engine& engine, const GameObject& o, const Sprite& 
             const float u = static_cast<float>(i) / n, v = static_cast<float>(j) / n;
             const Vec3 w = Vec3(m * glm::vec4(-hx + u * s.size.x, hy - v * s.size.y, 0, 1));
             const Vec3 p = cam.worldToScreen(w);
-            vertices_.push_back({{p.x, screenH_ - p.y}, colour, {u, v}});
+            const Vec2 q = view_.toOutput({p.x, p.y});
+            vertices_.push_back({{q.x, q.y}, colour, {u, v}});
         }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
@@ -146,7 +183,7 @@ void SdlRenderer::drawParticles(Engine& engine, const GameObject& o, const Parti
     const Vec3 origin = o.position();
     const float depth = origin.z - cam.position.z;
     if (cam.perspective && depth <= 0.01f) return;
-    const float upp = cam.unitsPerPixel(depth);
+    const float upp = cam.unitsPerPixel(depth) / view_.scale;
     const float px = e.size / upp;
     SDL_Texture* tex =
         picture(engine.pictures(), e.picture.name, rasterBucket(px), rasterBucket(px));
@@ -160,7 +197,7 @@ void SdlRenderer::drawParticles(Engine& engine, const GameObject& o, const Parti
         const Vec3 at = cam.worldToScreen(origin + Vec3(p.offset, 0));
         Vec4 c = e.color;
         c.a *= p.alpha;
-        pushRect({at.x, screenH_ - at.y}, Vec2(px * p.scale), p.spinDegrees, toColour(c));
+        pushRect(view_.toOutput({at.x, at.y}), Vec2(px * p.scale), p.spinDegrees, toColour(c));
     }
     flush(tex);
 }
@@ -190,12 +227,13 @@ void SdlRenderer::flush(SDL_Texture* texture) {
 void SdlRenderer::drawUiImage(Engine& engine, const GameObject& o, const UiImage& im) {
     const Vec3 at = o.position();
     const Vec3 scale = o.lossyScale();
-    const Vec2 size{std::fabs(im.size.x * scale.x), std::fabs(im.size.y * scale.y)};
+    const Vec2 size =
+        Vec2{std::fabs(im.size.x * scale.x), std::fabs(im.size.y * scale.y)} * view_.scale;
     if (size.x < 0.5f || size.y < 0.5f) return;
     SDL_Texture* tex =
         picture(engine.pictures(), im.picture.name, rasterBucket(size.x), rasterBucket(size.y));
     if (!tex) return;
-    pushRect({at.x, screenH_ - at.y}, size, o.eulerAngles().z, toColour(im.color));
+    pushRect(view_.toOutput({at.x, at.y}), size, o.eulerAngles().z, toColour(im.color));
     flush(tex);
 }
 
@@ -203,21 +241,23 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
     const Vec3 at = o.position();
     const Vec3 scale = glm::abs(o.lossyScale());
     const float step = textScaleStep(scale.y);
-    const int px = static_cast<int>(std::lround(t.fontSize * step));
-    const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step));
+    // Rendered at the size it is shown at, so that a letterboxed scene's text stays sharp.
+    const float view = view_.scale;
+    const int px = static_cast<int>(std::lround(t.fontSize * step * view));
+    const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step * view));
     if (px <= 0 || wrap <= 0) return;
     const Cached* c = text(t, px, wrap);
     if (!c) return;
     // The texture was made at `step`; stretch it the rest of the way to the object's scale.
     const Vec2 stretch{scale.x / step, scale.y / step};
     const Vec2 size{c->w * stretch.x, c->h * stretch.y};
-    const float boxW = std::fabs(t.size.x) * scale.x;
-    float x = at.x;  // centre of the text on screen
+    const float boxW = std::fabs(t.size.x) * scale.x * view;
+    Vec2 centre = view_.toOutput({at.x, at.y});  // of the text, in output pixels
     if (t.align == UiText::Align::Left)
-        x = at.x - boxW / 2 + size.x / 2;
+        centre.x += -boxW / 2 + size.x / 2;
     else if (t.align == UiText::Align::Right)
-        x = at.x + boxW / 2 - size.x / 2;
-    pushRect({x, screenH_ - at.y}, size, 0, toColour(t.color));
+        centre.x += boxW / 2 - size.x / 2;
+    pushRect(centre, size, 0, toColour(t.color));
     flush(c->texture);
 }
 

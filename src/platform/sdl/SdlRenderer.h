@@ -22,6 +22,26 @@ class UiText;
 class PictureLibrary;
 struct Camera;
 
+// How a scene laid out for one screen size is shown on an output of another size: scaled
+// uniformly to fit, centred, the rest left as bars. A window resized during a scene shows the
+// scene this way until the next scene is built at the window's new size.
+struct Letterbox {
+    float scale = 1;
+    float left = 0, top = 0;      // the scene's top left corner, in output pixels (y down)
+    float width = 0, height = 0;  // the scene's size, in output pixels
+    float sceneHeight = 0;        // in scene pixels
+
+    static Letterbox fit(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight);
+    // Whether the scene fills the output exactly (nothing to scale, no bars).
+    bool exact() const { return scale == 1 && left == 0 && top == 0; }
+    // A scene point (pixels, origin bottom left) in output pixels (origin top left).
+    Vec2 toOutput(Vec2 scene) const {
+        return {left + scene.x * scale, top + (sceneHeight - scene.y) * scale};
+    }
+    // An output point as a scene point; false when it lies in a bar.
+    bool toScene(Vec2 output, Vec2& scene) const;
+};
+
 // Draws the engine's world and user interface with an SDL_Renderer (which it does not own; it
 // must outlive this object). World sprites are textured quads projected through the engine's
 // camera, so perspective shows; pictures are painted with cairo at their on-screen size and kept
@@ -33,7 +53,10 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // Draws the engine's scene letterboxed into the renderer's output (see Letterbox).
     void draw(Engine& engine) override;
+    // How the last frame was fitted to the output.
+    const Letterbox& letterbox() const { return view_; }
 
     // The renderer's current pixels (call before presenting), written as a PNG.
     bool saveScreenshot(const std::string& pngPath);
@@ -129,7 +152,7 @@ class SdlRenderer final : public Renderer {
     std::map<TextKey, Cached, TextLess> texts_;
     std::uint64_t now_ = 0;
     std::uint64_t lastSweep_ = 0;
-    float screenH_ = 0;
+    Letterbox view_;
     int sequence_ = 0;
     std::vector<WorldItem> world_;
     std::vector<UiItem> ui_;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/MemoryStore.h"
 #include "platform/sdl/SdlApp.h"
@@ -77,6 +79,64 @@ TEST_F(SdlAppDummy, TheEngineScreenIsTheRenderersOutput) {
     EXPECT_EQ(app->engine().screenWidth(), 600);
     EXPECT_EQ(app->engine().screenHeight(), 800);
     EXPECT_EQ(app->engine().camera().screenHeight, 800);
+}
+
+TEST_F(SdlAppDummy, AWindowResizedDuringASceneShowsItLetterboxedUntilTheNextScene) {
+    Engine& e = app->engine();
+    std::vector<std::pair<int, int>> built;
+    e.registerScene("Quadro", [this, &built](Engine& en) {
+        built.push_back({en.screenWidth(), en.screenHeight()});
+        GameObject* b = en.create("Bottone");
+        b->setPosition({en.screenWidth() / 2.0f, 100, 0});
+        b->add<UiButton>([this] { ++clicks; }, Vec2{200, 80});
+    });
+    e.loadSceneNow("Quadro");
+    ASSERT_EQ(built.back(), std::make_pair(540, 960));
+
+    // The person at the window makes it half as wide: the scene keeps its size, shown at half
+    // size with bars above and below.
+    SDL_SetWindowSize(app->window(), 270, 960);
+    frame();
+    ASSERT_EQ(app->engine().screenWidth(), 540);
+    ASSERT_EQ(app->engine().screenHeight(), 960);
+    const Letterbox b = app->letterbox();
+    ASSERT_FLOAT_EQ(b.scale, 0.5f);
+    EXPECT_FLOAT_EQ(b.top, 240);
+    EXPECT_FLOAT_EQ(app->renderer().letterbox().top, 240);
+    // The button, 100 pixels above the scene's bottom, is 50 above the lower bar.
+    mouse(SDL_MOUSEBUTTONDOWN, 135, 720 - 50);
+    frame();
+    EXPECT_TRUE(e.pointerIsDown());
+    EXPECT_NEAR(e.pointerPosition().x, 271, 0.01f);
+    EXPECT_NEAR(e.pointerPosition().y, 99, 0.01f);
+    mouse(SDL_MOUSEBUTTONUP, 135, 720 - 50);
+    frame();
+    EXPECT_EQ(clicks, 1);
+    // A press in a bar goes nowhere, and neither does its release.
+    mouse(SDL_MOUSEBUTTONDOWN, 135, 100);
+    frame();
+    EXPECT_FALSE(e.pointerIsDown());
+    mouse(SDL_MOUSEBUTTONUP, 135, 100);
+    finger(SDL_FINGERDOWN, 3, 0.5f, 0.9f);  // in the lower bar
+    frame();
+    EXPECT_FALSE(e.pointerIsDown());
+    finger(SDL_FINGERUP, 3, 0.5f, 0.9f);
+    // A tap on the button.
+    finger(SDL_FINGERDOWN, 4, 0.5f, 670.0f / 960);
+    finger(SDL_FINGERUP, 4, 0.5f, 670.0f / 960);
+    frame();
+    EXPECT_EQ(clicks, 2);
+
+    // The next scene is laid out for the window as it now is, and fills it.
+    e.loadScene("Quadro");
+    frame();
+    EXPECT_EQ(built.back(), std::make_pair(270, 960));
+    EXPECT_EQ(app->engine().camera().screenWidth, 270);
+    EXPECT_TRUE(app->letterbox().exact());
+    mouse(SDL_MOUSEBUTTONDOWN, 135, 859);
+    mouse(SDL_MOUSEBUTTONUP, 135, 859);
+    frame();
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(SdlAppDummy, TheLeftMouseButtonIsThePointerWithYFromTheBottom) {

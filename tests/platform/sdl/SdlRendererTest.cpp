@@ -381,6 +381,69 @@ TEST_F(Canvas, TextTexturesAreKeptWhileOnlyColourOrSmallScaleChanges) {
     EXPECT_EQ(renderer->stats().textsRendered, 2);
 }
 
+TEST_F(Canvas, ASceneOfAnotherSizeIsScaledToFitCentredBetweenGreenBars) {
+    // Laid out for 144 x 192, shown on 216 x 384: one and a half times, a 48-pixel bar above and
+    // below. The world, the cloth that overhangs the screen included, stays out of the bars.
+    engine.setScreenSize(144, 192);
+    sprite("Panno", "verde", {0, 0, 0}, {30, 30});
+    uiImage("Pieno", "rosso", {72, 96}, {144, 192});
+    std::vector<Vec2> asked;
+    engine.pictures().add("blu_misurato", [&asked](cairo_t* cr, double w, double h) {
+        asked.push_back({static_cast<float>(w), static_cast<float>(h)});
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_paint(cr);
+    });
+    // 40 x 20 scene pixels, its centre 30 from the left and 20 from the bottom.
+    uiImage("Angolo", "blu_misurato", {30, 20}, {40, 20});
+    frame();
+    const Letterbox& b = renderer->letterbox();
+    EXPECT_FLOAT_EQ(b.scale, 1.5f);
+    EXPECT_FLOAT_EQ(b.left, 0);
+    EXPECT_FLOAT_EQ(b.top, 48);
+    for (int x : {0, 100, W - 1}) {
+        EXPECT_TRUE(near(at(x, 10), kTable, 0)) << x;
+        EXPECT_TRUE(near(at(x, 47), kTable, 0)) << x;
+        EXPECT_TRUE(near(at(x, 49), kRed)) << x;
+        EXPECT_TRUE(near(at(x, H - 47), kTable, 0)) << x;
+    }
+    // The corner image lies at output (45, 48 + 1.5 * (192 - 20)) and is painted at its shown
+    // size, not stretched from its scene size.
+    EXPECT_TRUE(near(at(45, 48 + 258), kBlue));
+    EXPECT_TRUE(near(at(45 + 28, 306), kBlue));
+    EXPECT_TRUE(near(at(45 + 32, 306), kRed));
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(),
+              (Vec2{static_cast<float>(rasterBucket(60)), static_cast<float>(rasterBucket(30))}));
+
+    // Back at the output's own size there are no bars: the world shows where they were.
+    engine.setScreenSize(W, H);
+    frame();
+    EXPECT_TRUE(renderer->letterbox().exact());
+    EXPECT_TRUE(near(at(100, 10), kGreen));
+}
+
+TEST(Letterbox, FitsCentresAndTellsWhereAPointLies) {
+    const Letterbox wide = Letterbox::fit(540, 960, 1080, 960);
+    EXPECT_FLOAT_EQ(wide.scale, 1);
+    EXPECT_FLOAT_EQ(wide.left, 270);
+    EXPECT_FLOAT_EQ(wide.top, 0);
+    Vec2 p;
+    EXPECT_TRUE(wide.toScene({270.5f, 0.5f}, p));
+    EXPECT_NEAR(p.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(p.y, 959.5f, 1e-4f);
+    EXPECT_FALSE(wide.toScene({269.5f, 500}, p));
+    EXPECT_FALSE(wide.toScene({810.5f, 500}, p));
+    EXPECT_EQ(wide.toOutput({540, 0}), (Vec2{810, 960}));
+
+    const Letterbox tall = Letterbox::fit(540, 960, 270, 960);
+    EXPECT_FLOAT_EQ(tall.scale, 0.5f);
+    EXPECT_FLOAT_EQ(tall.top, 240);
+    EXPECT_FALSE(tall.toScene({135, 239}, p));
+    EXPECT_TRUE(tall.toScene({135, 241}, p));
+    EXPECT_NEAR(p.y, 958, 1e-3f);
+    EXPECT_TRUE(Letterbox::fit(540, 960, 540, 960).exact());
+}
+
 TEST_F(Canvas, ScreenshotIsAPngOfTheScreen) {
     uiImage("Angolo", "rosso", {20, H - 20.0f}, {30, 30});  // top left
     frame();
