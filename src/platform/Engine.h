@@ -63,7 +63,7 @@ namespace mz {
 // TIME. Game time is the sum of the frame durations that the backend passes to step(). The SDL
 // backend caps a frame at a third of a second; the headless one steps what the script asks.
 class Engine final : public Clock {
-public:
+  public:
     Engine(Host& host, AudioDevice& audio, KeyValueStore& store);
     ~Engine() override;
     Engine(const Engine&) = delete;
@@ -81,6 +81,7 @@ public:
     int layerRank(const std::string& layer) const;
     AudioLibrary& audioLibrary() { return audioLibrary_; }
     PictureLibrary& pictures() { return pictures_; }
+    const PictureLibrary& pictures() const { return pictures_; }
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
 
@@ -164,7 +165,7 @@ public:
     // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
     bool drawnAbove(const GameObject& a, const GameObject& b) const;
 
-private:
+  private:
     friend class GameObject;
     friend class AudioSource;
     friend class Behaviour;

@@ -88,6 +88,10 @@ void SdlApp::handle(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateScreenSize(false);
+                    renderer_->invalidate();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    renderer_->invalidate();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
@@ -97,6 +101,7 @@ void SdlApp::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     visible_ = true;
+                    renderer_->invalidate();
                     updateScreenSize(false);
                     break;
                 default:
@@ -161,7 +166,8 @@ void SdlApp::stepAndPresent(float dt) {
     engine_->setRenderer(visible_ ? renderer_.get() : nullptr);
     engine_->step(dt);
     engine_->setRenderer(renderer_.get());
-    if (visible_) SDL_RenderPresent(sdlRenderer_);
+    // Nothing changed on screen: the window keeps showing the last frame it was given.
+    if (visible_ && renderer_->drewLastFrame()) SDL_RenderPresent(sdlRenderer_);
 }
 
 bool SdlApp::frame(float dt) {
@@ -208,6 +214,7 @@ void SdlApp::run(long long maxFrames) {
 }
 
 bool SdlApp::screenshot(const std::string& pngPath) {
+    renderer_->invalidate();
     renderer_->draw(*engine_);
     return renderer_->saveScreenshot(pngPath);
 }

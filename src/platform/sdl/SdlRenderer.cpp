@@ -72,6 +72,19 @@ void SdlRenderer::draw(Engine& engine) {
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
     view_ = Letterbox::fit(engine.screenWidth(), engine.screenHeight(), outW, outH);
+
+    world_.clear();
+    ui_.clear();
+    sequence_ = 0;
+    animated_ = false;
+    for (const auto& root : engine.roots()) collect(engine, *root);
+    // A still table costs a walk and a digest, not a software fill of every pixel.
+    const std::uint64_t d = digest(engine, outW, outH);
+    drew_ = !valid_ || animated_ || d != lastDigest_;
+    if (!drew_) return;
+    lastDigest_ = d;
+    valid_ = true;
+
     // The bars are the table's own green; the scene is kept out of them.
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
@@ -82,11 +95,6 @@ void SdlRenderer::draw(Engine& engine) {
                             static_cast<int>(std::lround(view_.height))};
         SDL_RenderSetClipRect(renderer_, &clip);
     }
-
-    world_.clear();
-    ui_.clear();
-    sequence_ = 0;
-    for (const auto& root : engine.roots()) collect(engine, *root);
 
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
@@ -118,8 +126,10 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
         } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(p)) {
             const double age = engine.gameTime() - e->startedAt();
             if (e->startedAt() >= 0 && age >= 0 && age < e->lifetime && e->count > 0 &&
-                e->color.a > 0)
+                e->color.a > 0) {
                 world_.push_back({engine.layerRank(e->layer), e->order, seq, &o, nullptr, e});
+                animated_ = true;
+            }
         } else if (const auto* im = dynamic_cast<const UiImage*>(p)) {
             if (im->enabled && im->color.a > 0) ui_.push_back({&o, im, nullptr});
         } else if (const auto* t = dynamic_cast<const UiText*>(p)) {
@@ -127,6 +137,66 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
         }
     }
     for (int i = 0; i < o.childCount(); ++i) collect(engine, *o.child(i));
+}
+
+namespace {
+// FNV-1a over the bytes of plain values and strings.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+}  // namespace
+
+std::uint64_t SdlRenderer::digest(const Engine& engine, int outW, int outH) const {
+    Digest d;
+    d.add(outW);
+    d.add(outH);
+    d.add(engine.screenWidth());
+    d.add(engine.screenHeight());
+    d.add(engine.pictures().generation());
+    const Camera& cam = engine.camera();
+    d.add(cam.position);
+    d.add(cam.shownHalfHeight());
+    for (const WorldItem& w : world_) {
+        d.add(w.rank);
+        d.add(w.order);
+        d.add(w.sequence);
+        d.add(w.object->worldMatrix());
+        if (w.sprite) {
+            d.add(w.sprite->picture.name);
+            d.add(w.sprite->size);
+            d.add(w.sprite->color);
+        }
+    }
+    for (const UiItem& u : ui_) {
+        d.add(u.object->position());
+        d.add(u.object->lossyScale());
+        d.add(u.object->rotation());
+        if (u.image) {
+            d.add(u.image->picture.name);
+            d.add(u.image->size);
+            d.add(u.image->color);
+        } else {
+            d.add(u.text->text);
+            d.add(u.text->fontSize);
+            d.add(u.text->size);
+            d.add(u.text->color);
+            d.add(static_cast<int>(u.text->align));
+            d.add(u.text->bold);
+        }
+    }
+    return d.h;
 }
 
 // ---------------------------------------------------------------- world

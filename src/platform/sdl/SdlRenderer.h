@@ -53,8 +53,13 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Draws the engine's scene letterboxed into the renderer's output (see Letterbox).
+    // Draws the engine's scene letterboxed into the renderer's output (see Letterbox) — unless
+    // nothing that it would draw has changed since the last frame it drew: then it leaves the
+    // picture as it is, and drewLastFrame() says so (the window need not be presented again).
     void draw(Engine& engine) override;
+    bool drewLastFrame() const { return drew_; }
+    // The next draw() draws whatever it finds (the window was uncovered, a screenshot is due).
+    void invalidate() { valid_ = false; }
     // How the last frame was fitted to the output.
     const Letterbox& letterbox() const { return view_; }
 
@@ -131,6 +136,8 @@ class SdlRenderer final : public Renderer {
     };
 
     void collect(const Engine& engine, const GameObject& o);
+    // A digest of everything the collected lists would draw, and how.
+    std::uint64_t digest(const Engine& engine, int outW, int outH) const;
     void drawSprite(Engine& engine, const GameObject& o, const Sprite& s);
     void drawParticles(Engine& engine, const GameObject& o, const ParticleEmitter& p);
     void drawUiImage(Engine& engine, const GameObject& o, const UiImage& im);
@@ -159,6 +166,10 @@ class SdlRenderer final : public Renderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     Stats stats_;
+    bool drew_ = false;
+    bool valid_ = false;
+    std::uint64_t lastDigest_ = 0;
+    bool animated_ = false;  // particles in flight: drawn every frame
 };
 
 }  // namespace mz

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,50 @@ class Canvas : public testing::Test {
     std::unique_ptr<SdlRenderer> renderer;
     std::vector<std::uint32_t> pixels;
 };
+
+// A table at rest is drawn once; a frame is drawn again only when something it shows changes.
+TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
+    GameObject* card = sprite("Carta", "rosso", {0, 0, 0});
+    GameObject* caption = engine.create("Orario");
+    caption->setPosition({108, 360, 0});
+    auto* text = caption->add<UiText>("10:30", 20, Vec2{100, 30});
+    frame();
+    EXPECT_TRUE(renderer->drewLastFrame());
+    const long long quads = renderer->stats().quadsDrawn;
+    frame();
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
+    EXPECT_EQ(renderer->stats().quadsDrawn, quads);
+    EXPECT_TRUE(near(at(W / 2, H / 2), kRed));  // the last picture stays
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"moved",
+         [&] {
+             card->setPosition({0.01f, 0, 0});
+         }},
+        {"turned",
+         [&] {
+             card->rotate({0, 1, 0});
+         }},
+        {"faded", [&] { card->get<Sprite>()->color.a = 0.9f; }},
+        {"new picture", [&] { card->get<Sprite>()->picture.name = "blu"; }},
+        {"reordered", [&] { card->get<Sprite>()->order = 3; }},
+        {"new text", [&] { text->text = "10:31"; }},
+        {"hidden", [&] { caption->setActive(false); }},
+        {"uncovered window", [&] { renderer->invalidate(); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        frame();
+        EXPECT_TRUE(renderer->drewLastFrame()) << c.what;
+        frame();
+        EXPECT_FALSE(renderer->drewLastFrame()) << "still after " << c.what;
+    }
+}
 
 TEST_F(Canvas, EmptyWorldIsTheDarkGreenTable) {
     frame();
