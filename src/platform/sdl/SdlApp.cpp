@@ -196,6 +196,7 @@ void SdlApp::run(long long maxFrames) {
         stepAndPresent(dt);
         ++frames;
         if (!running()) break;
+        if (maxFrames >= 0 && frames >= maxFrames) break;  // no pacing sleep after the last one
 
         const int fps = engine_->targetFrameRate();
         if (fps <= 0) continue;
