@@ -135,21 +135,20 @@ GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) 
     return instantiate(original, original.localPosition(), original.localRotation(), parent);
 }
 
+namespace {
+GameObject* findIn(GameObject& o, const std::string& name) {
+    if (o.destroyed() || !o.activeSelf()) return nullptr;
+    if (o.name() == name) return &o;
+    for (int i = 0; i < o.childCount(); ++i)
+        if (GameObject* f = findIn(*o.child(i), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* Engine::find(const std::string& name) const {
-    GameObject* found = nullptr;
-    std::function<bool(GameObject&)> search = [&](GameObject& o) {
-        if (o.destroyed() || !o.activeSelf()) return false;
-        if (o.name() == name) {
-            found = &o;
-            return true;
-        }
-        for (int i = 0; i < o.childCount(); ++i)
-            if (search(*o.child(i))) return true;
-        return false;
-    };
     for (const auto& r : roots_)
-        if (search(*r)) break;
-    return found;
+        if (GameObject* f = findIn(*r, name)) return f;
+    return nullptr;
 }
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& f) const {
