@@ -64,9 +64,10 @@ class Tavolo {
     std::unique_ptr<mz::SdlRenderer> renderer_;
 };
 
-// One whole frame, update and drawing, with the pictures already rasterised (as in play).
-void BM_FrameDrawn(benchmark::State& state) {
-    Tavolo t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+// Steps frames of the deal, opening the table again (untimed) every kMeasuredFrames frames so
+// that every measured frame is mid-deal. `ogniVolta` runs before each frame.
+template <class F>
+void frameDelleCarte(benchmark::State& state, Tavolo& t, F ogniVolta) {
     int n = 0;
     for (auto _ : state) {
         if (++n > kMeasuredFrames) {
@@ -75,8 +76,16 @@ void BM_FrameDrawn(benchmark::State& state) {
             n = 1;
             state.ResumeTiming();
         }
+        ogniVolta();
         t.engine().step(kDt);
     }
+}
+
+// One whole frame, update and drawing, with the pictures already rasterised (as in play).
+// The renderer skips frames in which nothing changed; this measures one that it draws.
+void BM_FrameDrawn(benchmark::State& state) {
+    Tavolo t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
+    frameDelleCarte(state, t, [&] { t.renderer()->invalidate(); });
 }
 BENCHMARK(BM_FrameDrawn)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
@@ -84,7 +93,10 @@ BENCHMARK(BM_FrameDrawn)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::
 void BM_DrawOnly(benchmark::State& state) {
     Tavolo t(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true);
     const long long before = t.renderer()->stats().quadsDrawn;
-    for (auto _ : state) t.renderer()->draw(t.engine());
+    for (auto _ : state) {
+        t.renderer()->invalidate();  // the same picture again: drawn, not skipped as unchanged
+        t.renderer()->draw(t.engine());
+    }
     state.counters["quads"] =
         benchmark::Counter(static_cast<double>(t.renderer()->stats().quadsDrawn - before),
                            benchmark::Counter::kAvgIterations);
@@ -94,16 +106,7 @@ BENCHMARK(BM_DrawOnly)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kM
 // The game's update alone, as the headless runner steps it.
 void BM_FrameUpdateOnly(benchmark::State& state) {
     Tavolo t(540, 960, false);
-    int n = 0;
-    for (auto _ : state) {
-        if (++n > kMeasuredFrames) {
-            state.PauseTiming();
-            t.apri();
-            n = 1;
-            state.ResumeTiming();
-        }
-        t.engine().step(kDt);
-    }
+    frameDelleCarte(state, t, [] {});
 }
 BENCHMARK(BM_FrameUpdateOnly)->Unit(benchmark::kMicrosecond);
 
