@@ -6,10 +6,10 @@
 
 namespace mz {
 
-int rasterBucket(float pixels) {
-    if (!(pixels > 8)) return 8;  // also catches NaN
+int rasterSize(float pixels) {
+    if (!(pixels > 1)) return 1;  // also catches NaN
     if (pixels >= 2048) return 2048;
-    return static_cast<int>(std::ceil(pixels / 8.0f)) * 8;
+    return static_cast<int>(std::lround(pixels));
 }
 
 namespace {

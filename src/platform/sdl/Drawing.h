@@ -10,9 +10,9 @@ namespace mz {
 
 // The arithmetic of the SDL renderer, kept apart so it can be checked without a window.
 
-// Pictures are rasterised at their on-screen size rounded up to a multiple of 8 pixels (at least
-// 8, at most 2048), so a card that grows a little while lifted reuses its pixels.
-int rasterBucket(float pixels);
+// Pictures are rasterised at their on-screen size in whole pixels (at least 1, at most 2048), so
+// that most are copied unscaled.
+int rasterSize(float pixels);
 
 // One particle of a burst: its offset from the emitter (world units, in the table plane), its
 // size factor, alpha factor and spin in degrees, `age` seconds after play. A fixed function of

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 #include "../Engine.h"
@@ -22,6 +23,15 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 SDL_Color toColour(Vec4 c) {
     auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Which picture at which size was asked for: a collision only paints a raster a frame early.
+std::uint64_t askKey(const std::string& name, int w, int h) {
+    std::uint64_t k = std::hash<std::string>{}(name);
+    k ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(w)) << 32 |
+          static_cast<std::uint32_t>(h)) +
+         0x9e3779b97f4a7c15ull + (k << 6) + (k >> 2);
+    return k;
 }
 }  // namespace
 
@@ -71,6 +81,8 @@ void SdlRenderer::draw(Engine& engine) {
     now_ = SDL_GetTicks64();
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
+    outW_ = outW;
+    outH_ = outH;
     view_ = Letterbox::fit(engine.screenWidth(), engine.screenHeight(), outW, outH);
 
     world_.clear();
@@ -80,15 +92,31 @@ void SdlRenderer::draw(Engine& engine) {
     for (const auto& root : engine.roots()) collect(engine, *root);
     // A still table costs a walk and a digest, not a software fill of every pixel.
     const std::uint64_t d = digest(engine, outW, outH);
-    drew_ = !valid_ || animated_ || d != lastDigest_;
+    // A frame shown with borrowed rasters is drawn again, with its own.
+    drew_ = !valid_ || animated_ || borrowed_ || d != lastDigest_;
     if (!drew_) return;
     lastDigest_ = d;
     valid_ = true;
+    borrowed_ = false;
+    askedBefore_.swap(asked_);
+    asked_.clear();
 
-    // The bars are the table's own green; the scene is kept out of them.
+    std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+        return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
+    });
+    // The bars are the table's own green; the scene is kept out of them. An opaque cloth that
+    // covers the whole output makes the clear needless.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
-    SDL_RenderClear(renderer_);
+    Placed first;
+    const bool firstPlaced = !world_.empty() && world_.front().sprite &&
+                             place(engine, *world_.front().object, *world_.front().sprite, first);
+    const bool covered = firstPlaced && view_.exact() && first.flat() && first.pic->opaque &&
+                         first.colour.a == 255 && first.tl.x <= -1 && first.tl.y <= -1 &&
+                         first.tr.x >= outW + 1 && first.bl.y >= outH + 1;
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
+        SDL_RenderClear(renderer_);
+    }
     if (!view_.exact()) {
         const SDL_Rect clip{static_cast<int>(view_.left), static_cast<int>(view_.top),
                             static_cast<int>(std::lround(view_.width)),
@@ -96,13 +124,13 @@ void SdlRenderer::draw(Engine& engine) {
         SDL_RenderSetClipRect(renderer_, &clip);
     }
 
-    std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
-        return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
-    });
     for (const WorldItem& w : world_) {
-        if (w.sprite)
-            drawSprite(engine, *w.object, *w.sprite);
-        else
+        if (&w == &world_.front() && w.sprite) {
+            if (firstPlaced) drawPlaced(engine, first);
+        } else if (w.sprite) {
+            Placed p;
+            if (place(engine, *w.object, *w.sprite, p)) drawPlaced(engine, p);
+        } else
             drawParticles(engine, *w.object, *w.emitter);
     }
     for (const UiItem& u : ui_) {
@@ -201,21 +229,12 @@ std::uint64_t SdlRenderer::digest(const Engine& engine, int outW, int outH) cons
 
 // ---------------------------------------------------------------- world
 
-void SdlRenderer::drawSprite(Engine& engine, const GameObject& o, const Sprite& s) {
+bool SdlRenderer::place(Engine& engine, const GameObject& o, const Sprite& s, Placed& p) {
     const Camera& cam = engine.camera();
     const glm::mat4 m = o.worldMatrix();
     const Vec3 centre = Vec3(m * glm::vec4(0, 0, 0, 1));
     const float depth = centre.z - cam.position.z;
-    if (cam.perspective && depth <= 0.01f) return;  // behind the camera
-    const Vec3 scale = glm::abs(o.lossyScale());
-    // Output pixels per world unit: pictures are painted at the size they are shown at.
-    const float upp = cam.unitsPerPixel(depth) / view_.scale;
-    // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
-    const int tw = rasterBucket(std::fabs(s.size.x) * scale.x / upp);
-    const int th = rasterBucket(std::fabs(s.size.y) * scale.y / upp);
-    SDL_Texture* tex = picture(engine.pictures(), s.picture.name, tw, th);
-    if (!tex) return;
-
+    if (cam.perspective && depth <= 0.01f) return false;  // behind the camera
     // Corners in local space, and their depths, to see whether the quad leans toward the camera.
     const float hx = s.size.x / 2, hy = s.size.y / 2;
     float dmin = 1e30f, dmax = -1e30f;
@@ -225,27 +244,145 @@ void SdlRenderer::drawSprite(Engine& engine, const GameObject& o, const Sprite& 
             dmin = std::min(dmin, d);
             dmax = std::max(dmax, d);
         }
-    if (cam.perspective && dmin <= 0.01f) return;
-    // A leaning quad is split into a grid: SDL maps textures affinely per triangle, which would
+    if (cam.perspective && dmin <= 0.01f) return false;
+    const Vec3 scale = glm::abs(o.lossyScale());
+    // Output pixels per world unit: pictures are painted at the size they are shown at.
+    const float upp = cam.unitsPerPixel(depth) / view_.scale;
+    // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
+    p.pic =
+        picture(engine.pictures(), s.picture.name, rasterSize(std::fabs(s.size.x) * scale.x / upp),
+                rasterSize(std::fabs(s.size.y) * scale.y / upp));
+    if (!p.pic) return false;
+    p.colour = toColour(s.color);
+    p.m = m;
+    p.lx = -hx;
+    p.ty = hy;
+    p.size = s.size;
+    p.leaning = cam.perspective && dmax - dmin > 0.002f * depth;
+    p.tl = p.at(cam, view_, 0, 0);
+    p.tr = p.at(cam, view_, 1, 0);
+    p.bl = p.at(cam, view_, 0, 1);
+    p.br = p.at(cam, view_, 1, 1);
+    return true;
+}
+
+Vec2 SdlRenderer::Placed::at(const Camera& cam, const Letterbox& view, float u, float v) const {
+    const Vec3 q = cam.worldToScreen(Vec3(m * glm::vec4(lx + u * size.x, ty - v * size.y, 0, 1)));
+    return view.toOutput({q.x, q.y});
+}
+
+bool SdlRenderer::Placed::upright() const {
+    return std::fabs(tl.x - bl.x) < 0.05f && std::fabs(tr.x - br.x) < 0.05f && tr.x > tl.x &&
+           bl.y > tl.y && br.y > tr.y;
+}
+
+bool SdlRenderer::Placed::flat() const {
+    return upright() && std::fabs(tl.y - tr.y) < 0.05f && std::fabs(bl.y - br.y) < 0.05f;
+}
+
+void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
+    const Camera& cam = engine.camera();
+    ++stats_.quadsDrawn;
+    // A software renderer fills triangles a pixel at a time but copies rectangles a row at a
+    // time, so the two common shapes are drawn as copies: a card lying flat, and a card turning
+    // about its upright axis (its sides stay upright on screen, whatever the perspective).
+    if (p.flat()) {
+        copy(*p.pic, nullptr, SDL_FRect{p.tl.x, p.tl.y, p.tr.x - p.tl.x, p.bl.y - p.tl.y},
+             p.colour);
+        return;
+    }
+    if (p.upright()) {
+        drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
+        return;
+    }
+    // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
     // bend a turning card along its diagonal.
-    const int n = (cam.perspective && dmax - dmin > 0.002f * depth) ? 6 : 1;
-    const SDL_Color colour = toColour(s.color);
+    const int n = p.leaning ? 6 : 1;
     vertices_.clear();
     indices_.clear();
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             const float u = static_cast<float>(i) / n, v = static_cast<float>(j) / n;
-            const Vec3 w = Vec3(m * glm::vec4(-hx + u * s.size.x, hy - v * s.size.y, 0, 1));
-            const Vec3 p = cam.worldToScreen(w);
-            const Vec2 q = view_.toOutput({p.x, p.y});
-            vertices_.push_back({{q.x, q.y}, colour, {u, v}});
+            const Vec2 q = p.at(cam, view_, u, v);
+            vertices_.push_back({{q.x, q.y}, p.colour, {u, v}});
         }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
             indices_.insert(indices_.end(), {a, b, d, a, d, c});
         }
-    flush(tex);
+    stats_.quadsDrawn -= 1;  // flush() counts the quads of the grid
+    flush(p.pic->texture);
+}
+
+void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst,
+                       SDL_Color colour) {
+    SDL_Texture* tex = picture.texture;
+    SDL_Rect from = src ? *src : SDL_Rect{0, 0, picture.w, picture.h};
+    if (std::fabs(dst.w - from.w) < 1 && std::fabs(dst.h - from.h) < 1) {
+        // Shown at its own size: placed on whole pixels and copied unscaled, row by row.
+        dst = {std::round(dst.x + (dst.w - from.w) / 2), std::round(dst.y + (dst.h - from.h) / 2),
+               static_cast<float>(from.w), static_cast<float>(from.h)};
+    } else {
+        // Scaled: cut to the output first (the software renderer would otherwise scale the
+        // whole picture into a scratch surface), keeping whole source pixels.
+        const float sx = dst.w / from.w, sy = dst.h / from.h;
+        const float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+        const float x1 = std::min(dst.x + dst.w, static_cast<float>(outW_));
+        const float y1 = std::min(dst.y + dst.h, static_cast<float>(outH_));
+        if (x1 <= x0 || y1 <= y0) return;
+        if (x0 > dst.x || y0 > dst.y || x1 < dst.x + dst.w || y1 < dst.y + dst.h) {
+            const int c0 = from.x + static_cast<int>(std::floor((x0 - dst.x) / sx));
+            const int c1 = from.x + static_cast<int>(std::ceil((x1 - dst.x) / sx));
+            const int r0 = from.y + static_cast<int>(std::floor((y0 - dst.y) / sy));
+            const int r1 = from.y + static_cast<int>(std::ceil((y1 - dst.y) / sy));
+            const float nx0 = dst.x + (c0 - from.x) * sx, ny0 = dst.y + (r0 - from.y) * sy;
+            const float nx1 = dst.x + (c1 - from.x) * sx, ny1 = dst.y + (r1 - from.y) * sy;
+            from = {c0, r0, c1 - c0, r1 - r0};
+            // Within a source pixel of the edge: squeezed onto the output rather than spilled.
+            dst.x = std::max(nx0, 0.0f);
+            dst.y = std::max(ny0, 0.0f);
+            dst.w = std::min(nx1, static_cast<float>(outW_)) - dst.x;
+            dst.h = std::min(ny1, static_cast<float>(outH_)) - dst.y;
+        }
+    }
+    SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(tex, colour.a);
+    // An opaque picture shown opaque needs no blending (SDL reads these at the call).
+    SDL_SetTextureBlendMode(
+        tex, picture.opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, tex, &from, &dst);
+}
+
+void SdlRenderer::drawTurned(const Placed& p, const std::function<float(float)>& xAt) {
+    // Vertical strips of whole source columns, each a copy between the slanting top and bottom
+    // edges. A strip is at most about a pixel of slant high, and each strip's left edge is
+    // projected, so the picture is spaced out along the card as the perspective spaces it.
+    const int tw = p.pic->w, th = p.pic->h;
+    const float slant = std::max(std::fabs(p.tl.y - p.tr.y), std::fabs(p.bl.y - p.br.y));
+    const int strips = std::clamp(static_cast<int>(std::ceil(slant)), std::min(8, tw), tw);
+    const float width = p.tr.x - p.tl.x;
+    auto lerpY = [&](float a, float b, float x) { return a + (b - a) * (x - p.tl.x) / width; };
+    int c0 = 0;
+    float x0 = p.tl.x;
+    for (int i = 1; i <= strips; ++i) {
+        const int c1 = static_cast<int>(static_cast<long long>(i) * tw / strips);
+        if (c1 == c0) continue;
+        const float x1 = i == strips ? p.tr.x : xAt(static_cast<float>(c1) / tw);
+        // Whole-pixel edges, so neighbouring strips neither overlap nor leave a gap.
+        const float left = std::round(x0), right = std::round(x1);
+        if (right > left) {
+            const float mid = (x0 + x1) / 2;
+            const float top = std::round(lerpY(p.tl.y, p.tr.y, mid));
+            const float bottom = std::round(lerpY(p.bl.y, p.br.y, mid));
+            if (bottom > top) {
+                const SDL_Rect src{c0, 0, c1 - c0, th};
+                copy(*p.pic, &src, SDL_FRect{left, top, right - left, bottom - top}, p.colour);
+            }
+        }
+        c0 = c1;
+        x0 = x1;
+    }
 }
 
 void SdlRenderer::drawParticles(Engine& engine, const GameObject& o, const ParticleEmitter& e) {
@@ -255,9 +392,8 @@ void SdlRenderer::drawParticles(Engine& engine, const GameObject& o, const Parti
     if (cam.perspective && depth <= 0.01f) return;
     const float upp = cam.unitsPerPixel(depth) / view_.scale;
     const float px = e.size / upp;
-    SDL_Texture* tex =
-        picture(engine.pictures(), e.picture.name, rasterBucket(px), rasterBucket(px));
-    if (!tex) return;
+    const Cached* pic = picture(engine.pictures(), e.picture.name, rasterSize(px), rasterSize(px));
+    if (!pic) return;
     const float age = static_cast<float>(engine.gameTime() - e.startedAt());
     vertices_.clear();
     indices_.clear();
@@ -269,7 +405,7 @@ void SdlRenderer::drawParticles(Engine& engine, const GameObject& o, const Parti
         c.a *= p.alpha;
         pushRect(view_.toOutput({at.x, at.y}), Vec2(px * p.scale), p.spinDegrees, toColour(c));
     }
-    flush(tex);
+    flush(pic->texture);
 }
 
 // ---------------------------------------------------------------- user interface
@@ -300,11 +436,19 @@ void SdlRenderer::drawUiImage(Engine& engine, const GameObject& o, const UiImage
     const Vec2 size =
         Vec2{std::fabs(im.size.x * scale.x), std::fabs(im.size.y * scale.y)} * view_.scale;
     if (size.x < 0.5f || size.y < 0.5f) return;
-    SDL_Texture* tex =
-        picture(engine.pictures(), im.picture.name, rasterBucket(size.x), rasterBucket(size.y));
-    if (!tex) return;
-    pushRect(view_.toOutput({at.x, at.y}), size, o.eulerAngles().z, toColour(im.color));
-    flush(tex);
+    const Cached* pic =
+        picture(engine.pictures(), im.picture.name, rasterSize(size.x), rasterSize(size.y));
+    if (!pic) return;
+    const Vec2 centre = view_.toOutput({at.x, at.y});
+    const float degrees = o.eulerAngles().z;
+    if (degrees == 0) {
+        copy(*pic, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
+             toColour(im.color));
+        ++stats_.quadsDrawn;
+        return;
+    }
+    pushRect(centre, size, degrees, toColour(im.color));
+    flush(pic->texture);
 }
 
 void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
@@ -327,19 +471,51 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
         centre.x += -boxW / 2 + size.x / 2;
     else if (t.align == UiText::Align::Right)
         centre.x += boxW / 2 - size.x / 2;
-    pushRect(centre, size, 0, toColour(t.color));
-    flush(c->texture);
+    copy(*c, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
+         toColour(t.color));
+    ++stats_.quadsDrawn;
 }
 
 // ---------------------------------------------------------------- caches
 
-SDL_Texture* SdlRenderer::picture(const PictureLibrary& library, const std::string& name, int w,
-                                  int h) {
+const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
+                                                const std::string& name, int w, int h) {
     const PictureLibrary::Painter* painter = library.find(name);
-    const PictureKeyRef ref{name, w, h, library.generation(), painter != nullptr};
-    if (auto it = pictures_.find(ref); it != pictures_.end()) {
+    const int generation = library.generation();
+    const bool painted = painter != nullptr;
+    if (auto it = pictures_.find(PictureKeyRef{name, generation, painted, w, h});
+        it != pictures_.end()) {
         it->second.lastUsed = now_;
-        return it->second.texture;
+        return &it->second;
+    }
+    // A size asked for only in passing (a card being lifted, a pulsing button) borrows the
+    // nearest raster of the picture; one asked for two drawn frames running is painted.
+    const std::uint64_t ask = askKey(name, w, h);
+    asked_.insert(ask);
+    if (!askedBefore_.count(ask)) {
+        const Cached* nearest = nullptr;
+        float best = 0;
+        for (auto it = pictures_.lower_bound(PictureKeyRef{name, generation, painted, 0, 0});
+             it != pictures_.end() && it->first.name == name &&
+             it->first.generation == generation && it->first.painted == painted;
+             ++it) {
+            const float rw = static_cast<float>(w) / it->second.w;
+            const float rh = static_cast<float>(h) / it->second.h;
+            if (rw < kBorrowRange[0] || rw > kBorrowRange[1] || rh < kBorrowRange[0] ||
+                rh > kBorrowRange[1])
+                continue;
+            const float off = std::fabs(std::log(rw)) + std::fabs(std::log(rh));
+            if (!nearest || off < best) {
+                nearest = &it->second;
+                best = off;
+            }
+        }
+        if (nearest) {
+            const_cast<Cached*>(nearest)->lastUsed = now_;
+            borrowed_ = true;
+            ++stats_.picturesBorrowed;
+            return nearest;
+        }
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -356,6 +532,16 @@ SDL_Texture* SdlRenderer::picture(const PictureLibrary& library, const std::stri
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     unpremultiply(data, w, h, stride);
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (tex) {
@@ -366,9 +552,9 @@ SDL_Texture* SdlRenderer::picture(const PictureLibrary& library, const std::stri
     cairo_surface_destroy(surface);
     if (!tex) return nullptr;
     ++stats_.picturesRasterised;
-    pictures_.emplace(PictureKey{name, w, h, library.generation(), painter != nullptr},
-                      Cached{tex, w, h, now_});
-    return tex;
+    auto [it, inserted] = pictures_.emplace(PictureKey{name, generation, painted, w, h},
+                                            Cached{tex, w, h, now_, opaque});
+    return &it->second;
 }
 
 TTF_Font* SdlRenderer::font(bool bold) {
@@ -408,7 +594,7 @@ const SdlRenderer::Cached* SdlRenderer::text(const UiText& t, int px, int wrap) 
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++stats_.textsRendered;
     auto [it, inserted] =
-        texts_.emplace(TextKey{t.text, px, wrap, align, t.bold}, Cached{tex, w, h, now_});
+        texts_.emplace(TextKey{t.text, px, wrap, align, t.bold}, Cached{tex, w, h, now_, false});
     return &it->second;
 }
 

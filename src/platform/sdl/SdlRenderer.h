@@ -3,10 +3,12 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "../Maths.h"
@@ -72,30 +74,36 @@ class SdlRenderer final : public Renderer {
     struct Stats {
         long long picturesRasterised = 0;
         long long textsRendered = 0;
-        long long quadsDrawn = 0;  // sprites, particles and user-interface elements
+        long long quadsDrawn = 0;        // sprites, particles and user-interface elements
+        long long picturesBorrowed = 0;  // drawn from a raster of another size
     };
     const Stats& stats() const { return stats_; }
     size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
     // How long an unused texture is kept.
     static constexpr std::uint64_t kEvictAfterMs = 3000;
+    // How far (as a ratio of sizes) a raster is stretched for a size shown only in passing.
+    static constexpr float kBorrowRange[2] = {0.75f, 1.34f};
 
   private:
+    // By picture first, so the sizes of one picture are neighbours.
     struct PictureKey {
         std::string name;
-        int w, h, generation;
+        int generation;
         bool painted;  // false: the placeholder of a name with no art
+        int w, h;
     };
     struct PictureKeyRef {
         std::string_view name;
-        int w, h, generation;
+        int generation;
         bool painted;
+        int w, h;
     };
     struct PictureLess {
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::make_tuple(a.w, a.h, a.generation, a.painted, std::string_view(a.name)) <
-                   std::make_tuple(b.w, b.h, b.generation, b.painted, std::string_view(b.name));
+            return std::make_tuple(std::string_view(a.name), a.generation, a.painted, a.w, a.h) <
+                   std::make_tuple(std::string_view(b.name), b.generation, b.painted, b.w, b.h);
         }
     };
     struct TextKey {
@@ -120,6 +128,7 @@ class SdlRenderer final : public Renderer {
         SDL_Texture* texture;
         int w, h;
         std::uint64_t lastUsed;
+        bool opaque;  // every pixel fully opaque: copied without blending when shown opaque
     };
 
     // One thing of the world to draw, sorted by (layer rank, order, hierarchy order).
@@ -135,18 +144,39 @@ class SdlRenderer final : public Renderer {
         const UiText* text;
     };
 
+    // A sprite as it lands on the output this frame, with the raster to draw it from.
+    struct Placed {
+        const Cached* pic = nullptr;
+        SDL_Color colour{};
+        glm::mat4 m{1};
+        float lx = 0, ty = 0;  // the local top left corner
+        Vec2 size{};
+        bool leaning = false;  // not parallel to the screen
+        Vec2 tl, tr, bl, br;   // corners in output pixels
+        // The point at (u, v) of the picture (0..1 from the top left), in output pixels.
+        Vec2 at(const Camera& cam, const Letterbox& view, float u, float v) const;
+        bool upright() const;  // left and right sides upright on the output
+        bool flat() const;     // an upright rectangle
+    };
+
     void collect(const Engine& engine, const GameObject& o);
+    bool place(Engine& engine, const GameObject& o, const Sprite& s, Placed& p);
     // A digest of everything the collected lists would draw, and how.
     std::uint64_t digest(const Engine& engine, int outW, int outH) const;
-    void drawSprite(Engine& engine, const GameObject& o, const Sprite& s);
+    void drawPlaced(Engine& engine, const Placed& p);
     void drawParticles(Engine& engine, const GameObject& o, const ParticleEmitter& p);
     void drawUiImage(Engine& engine, const GameObject& o, const UiImage& im);
     void drawUiText(Engine& engine, const GameObject& o, const UiText& t);
     // A screen-aligned or rotated rectangle (centre in SDL pixels, y down), in one colour.
     void pushRect(Vec2 centre, Vec2 size, float degrees, SDL_Color colour);
     void flush(SDL_Texture* texture);
+    // One picture (or a part of it) copied into an upright rectangle of output pixels.
+    void copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst, SDL_Color colour);
+    // A sprite whose left and right sides are upright; xAt(u) is where the point at u (0 left
+    // .. 1 right) of its top edge lands.
+    void drawTurned(const Placed& p, const std::function<float(float)>& xAt);
 
-    SDL_Texture* picture(const PictureLibrary& library, const std::string& name, int w, int h);
+    const Cached* picture(const PictureLibrary& library, const std::string& name, int w, int h);
     const Cached* text(const UiText& t, int px, int wrap);
     TTF_Font* font(bool bold);
     void evict();
@@ -169,6 +199,10 @@ class SdlRenderer final : public Renderer {
     bool drew_ = false;
     bool valid_ = false;
     std::uint64_t lastDigest_ = 0;
+    int outW_ = 0, outH_ = 0;
+    // Picture sizes asked for and not cached, in this drawn frame and the one before.
+    std::unordered_set<std::uint64_t> asked_, askedBefore_;
+    bool borrowed_ = false;  // this frame drew some picture from a raster of another size
     bool animated_ = false;  // particles in flight: drawn every frame
 };
 

@@ -227,6 +227,70 @@ TEST_F(Canvas, PerspectiveNarrowsATurningCardAndEnlargesALiftedOne) {
     EXPECT_NEAR(spanWidth(row, kRed), flat * 10.0f / 9.0f, 2) << "one unit nearer the camera";
 }
 
+// A card turning about its upright axis near the camera: the picture's middle lands where the
+// card's middle projects, not halfway between its edges (where a flat stretch would put it),
+// and the strips it is drawn in leave no gap.
+TEST_F(Canvas, ATurningCardKeepsItsPictureInPerspectiveWithoutGaps) {
+    engine.pictures().add("metà", [](cairo_t* cr, double w, double h) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, w / 2, h);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, w / 2, 0, w / 2, h);
+        cairo_fill(cr);
+    });
+    GameObject* card = sprite("Carta", "metà", {0, 0, -6}, {2.2f, 3.5f});
+    for (float degrees : {30.0f, 60.0f, -50.0f}) {
+        card->setEulerAngles({0, degrees, 0});
+        frame();
+        frame();  // its own raster, as in play
+        const int row = screenOf({0, 0, -6}).y;
+        int first = -1, last = -1, boundary = -1, gaps = 0;
+        for (int x = 0; x < W; ++x) {
+            const Rgb c = at(x, row);
+            const bool red = near(c, kRed, 60), blue = near(c, kBlue, 60);
+            if (red || blue) {
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (blue && boundary < 0 && first >= 0 && near(at(first, row), kRed, 60)) boundary = x;
+        }
+        for (int x = first; x <= last; ++x) gaps += near(at(x, row), kTable, 8) ? 1 : 0;
+        ASSERT_GE(boundary, 0) << degrees;
+        const float halfway = (first + last + 1) / 2.0f;
+        EXPECT_NEAR(boundary, screenOf({0, 0, -6}).x, 2) << degrees;
+        EXPECT_GT(std::fabs(boundary - halfway), 5) << degrees << ": perspective shows";
+        EXPECT_EQ(gaps, 0) << degrees;
+    }
+}
+
+// Rasters follow sizes that stay: a size shown in passing (a card on its way up) is drawn from
+// the picture's nearest raster, and a size shown for two drawn frames running gets its own.
+TEST_F(Canvas, ASizeShownInPassingBorrowsTheNearestRaster) {
+    GameObject* card = sprite("Carta", "rosso", {0, 0, 0}, {2.2f, 3.5f});
+    frame();
+    ASSERT_EQ(renderer->stats().picturesRasterised, 1);
+    for (int i = 1; i <= 10; ++i) {
+        card->setPosition({0, 0, -0.1f * i});  // nearer the camera, larger, every frame
+        frame();
+    }
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    EXPECT_EQ(renderer->stats().picturesBorrowed, 10);
+    const int row = screenOf({0, 0, -1}).y;
+    EXPECT_NEAR(spanWidth(row, kRed), 2.2f / engine.camera().unitsPerPixel(9), 2)
+        << "a borrowed raster is stretched to the size shown";
+    // Held there: the next frame is drawn again, with a raster of its own, and then it rests.
+    frame();
+    EXPECT_TRUE(renderer->drewLastFrame());
+    EXPECT_EQ(renderer->stats().picturesRasterised, 2);
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
+    // Too far from any raster to stretch: painted at once.
+    card->setPosition({0, 0, -5});
+    frame();
+    EXPECT_EQ(renderer->stats().picturesRasterised, 3);
+}
+
 TEST_F(Canvas, HiddenThingsDrawNothing) {
     struct Case {
         const char* what;
@@ -457,8 +521,7 @@ TEST_F(Canvas, ASceneOfAnotherSizeIsScaledToFitCentredBetweenGreenBars) {
     EXPECT_TRUE(near(at(45 + 28, 306), kBlue));
     EXPECT_TRUE(near(at(45 + 32, 306), kRed));
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(),
-              (Vec2{static_cast<float>(rasterBucket(60)), static_cast<float>(rasterBucket(30))}));
+    EXPECT_EQ(asked.back(), (Vec2{60, 30}));
 
     // Back at the output's own size there are no bars: the world shows where they were.
     engine.setScreenSize(W, H);
@@ -513,11 +576,11 @@ TEST_F(Canvas, ScreenshotIsAPngOfTheScreen) {
     EXPECT_FALSE(renderer->saveScreenshot("/nonexistent-folder/shot.png"));
 }
 
-TEST(SdlDrawing, RasterSizesComeInStepsOfEight) {
-    const std::pair<float, int> cases[] = {{0, 8},       {-3, 8},      {NAN, 8},    {8, 8},
-                                           {8.01f, 16},  {63.5f, 64},  {64, 64},    {65, 72},
-                                           {2047, 2048}, {2048, 2048}, {1e9f, 2048}};
-    for (auto [px, expected] : cases) EXPECT_EQ(rasterBucket(px), expected) << px;
+TEST(SdlDrawing, RasterSizesAreWholePixelsWithinTheTextureLimit) {
+    const std::pair<float, int> cases[] = {
+        {0, 1},    {-3, 1},       {NAN, 1},        {0.7f, 1},    {8.49f, 8},
+        {8.5f, 9}, {215.4f, 215}, {2047.4f, 2047}, {2048, 2048}, {1e9f, 2048}};
+    for (auto [px, expected] : cases) EXPECT_EQ(rasterSize(px), expected) << px;
 }
 
 TEST(SdlDrawing, TextScaleStepsByQuarters) {
