@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 int main(int argc, char** argv) {
     int w = 540, h = 960, frames = 1;
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(r, 12, 58, 34, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
+        if (f == 0 && std::getenv("MZ_FIRST_FRAME_CLOCK")) {
+            // As the game prints it: nanoseconds of the wall clock since 1970.
+            timespec t{};
+            clock_gettime(CLOCK_REALTIME, &t);
+            std::fprintf(stderr, "first frame at %lld\n",
+                         static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+        }
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -116,6 +117,12 @@ class StartupTimes {
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+void printFirstFrameClock() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    std::cerr << "first frame at " << ns.count() << "\n";
+}
+
 std::uint32_t clockSeed() {
     const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
     const auto t = static_cast<std::uint64_t>(ticks);
@@ -159,6 +166,8 @@ int main(int argc, char** argv) {
     // their own threads, and hand them to the engine once it exists.
     mz::AudioLibrary sounds;
     mz::registraSuoni(sounds);
+    // So are the fonts of the painted titles; the future waits for it at the latest on exit.
+    auto caratteri = std::async(std::launch::async, mz::preparaCaratteri);
     times.mark("sound synthesis started");
 
     try {
@@ -168,6 +177,9 @@ int main(int argc, char** argv) {
         if (args.offline) host.online = false;
         mz::SdlApp::Options options;
         if (scripted) options.host = &host;
+        // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
+        // scripts/bench to set against the moment it started the program.
+        if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
         times.mark("hosts");
         mz::SdlApp app(*store, options);
         times.mark("window, renderer and sound device");

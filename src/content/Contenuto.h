@@ -12,10 +12,16 @@ void registraContenuto(Engine& engine);
 void impostaVista(Engine& engine);
 
 // The parts, each in its own file.
-void registraProva(Engine& engine);      // "Prova": a small scene to try the engine with
-void registraTavolo(Engine& engine);     // "Gioco" and its templates
-void registraSchermate(Engine& engine);  // "Splash", "GDPR", "Menu", "Difficoltà", "Opzioni", "Regole"
+void registraProva(Engine& engine);   // "Prova": a small scene to try the engine with
+void registraTavolo(Engine& engine);  // "Gioco" and its templates
+void registraSchermate(
+    Engine& engine);  // "Splash", "GDPR", "Menu", "Difficoltà", "Opzioni", "Regole"
 void registraArte(PictureLibrary& pictures);  // the painters of every picture name
 void registraSuoni(AudioLibrary& sounds);     // every sound clip, synthesised
+
+// Loads the font machinery the painted titles use (the system's font configuration and the
+// DejaVu faces), so that the first frame does not wait for it. Safe on any thread; a program
+// calls it on a worker thread while its window opens.
+void preparaCaratteri();
 
 }  // namespace mz

@@ -9,7 +9,9 @@ namespace mz {
 
 // The art of every picture name: a painter that draws it with cairo into a w x h pixel surface
 // (the surface is cleared to transparent first). Backends that draw rasterise each picture at the
-// size it is shown on screen and cache the result; the headless backend never paints.
+// size it is shown on screen and cache the result; the headless backend never paints. Painters
+// must be safe to call side by side on worker threads (each into its own surface): a frame
+// that needs several new pictures paints them in parallel.
 class PictureLibrary {
 public:
     using Painter = std::function<void(cairo_t*, double w, double h)>;

@@ -27,6 +27,7 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
     }
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
+    firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());
     updateScreenSize(true);
 }
@@ -167,7 +168,14 @@ void SdlApp::stepAndPresent(float dt) {
     engine_->step(dt);
     engine_->setRenderer(renderer_.get());
     // Nothing changed on screen: the window keeps showing the last frame it was given.
-    if (visible_ && renderer_->drewLastFrame()) SDL_RenderPresent(sdlRenderer_);
+    if (visible_ && renderer_->drewLastFrame()) {
+        SDL_RenderPresent(sdlRenderer_);
+        if (firstPresent_) {
+            auto call = std::move(firstPresent_);
+            firstPresent_ = nullptr;
+            call();
+        }
+    }
 }
 
 bool SdlApp::frame(float dt) {

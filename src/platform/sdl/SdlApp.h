@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ class SdlApp {
         // The operating system as the engine sees it; null for the app's own SdlHost. A script
         // runner passes a wrapper that can fix the clock and the network. Must outlive the app.
         Host* host = nullptr;
+        // Called once, right after the first frame is on screen (start-up measurements).
+        std::function<void()> firstPresent;
     };
     // Throws std::runtime_error when SDL or the window cannot start.
     SdlApp(KeyValueStore& store, const Options& options);
@@ -88,6 +91,7 @@ class SdlApp {
     SDL_FingerID finger_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    std::function<void()> firstPresent_;
 };
 
 }  // namespace mz

@@ -3,9 +3,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <thread>
 
 #include "../Engine.h"
 #include "Drawing.h"
@@ -104,6 +108,7 @@ void SdlRenderer::draw(Engine& engine) {
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
     });
+    paintMissing(engine);
     // The bars are the table's own green; the scene is kept out of them. An opaque cloth that
     // covers the whole output makes the clear needless.
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -486,7 +491,7 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
     if (auto it = pictures_.find(PictureKeyRef{name, generation, painted, w, h});
         it != pictures_.end()) {
         it->second.lastUsed = now_;
-        return &it->second;
+        return planning_ ? nullptr : &it->second;
     }
     // A size asked for only in passing (a card being lifted, a pulsing button) borrows the
     // nearest raster of the picture; one asked for two drawn frames running is painted.
@@ -510,6 +515,7 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
                 best = off;
             }
         }
+        if (nearest && planning_) return nullptr;
         if (nearest) {
             const_cast<Cached*>(nearest)->lastUsed = now_;
             borrowed_ = true;
@@ -517,44 +523,110 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
             return nearest;
         }
     }
+    if (planning_) {
+        const PictureKey key{name, generation, painted, w, h};
+        const bool listed = std::any_of(toPaint_.begin(), toPaint_.end(), [&](const Painting& q) {
+            return !PictureLess{}(q.key, key) && !PictureLess{}(key, q.key);
+        });
+        if (!listed) toPaint_.push_back({key, painter, nullptr, false});
+        return nullptr;
+    }
+    Painting job{PictureKey{name, generation, painted, w, h}, painter, nullptr, false};
+    paint(job);
+    return upload(job);
+}
+
+void SdlRenderer::paint(Painting& job) {
+    const int w = job.key.w, h = job.key.h;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        return nullptr;
+        return;
     }
     cairo_t* cr = cairo_create(surface);
-    if (painter)
-        (*painter)(cr, w, h);
+    if (job.painter)
+        (*job.painter)(cr, w, h);
     else
-        paintPlaceholder(cr, w, h, name);
+        paintPlaceholder(cr, w, h, job.key.name);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     unpremultiply(data, w, h, stride);
-    bool opaque = true;
-    for (int y = 0; y < h && opaque; ++y) {
+    job.opaque = true;
+    for (int y = 0; y < h && job.opaque; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x)
             if ((row[x] >> 24) != 0xff) {
-                opaque = false;
+                job.opaque = false;
                 break;
             }
     }
+    job.surface = surface;
+}
+
+const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
+    if (!job.surface) return nullptr;
+    const int w = job.key.w, h = job.key.h;
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (tex) {
-        SDL_UpdateTexture(tex, nullptr, data, stride);
+        SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(job.surface),
+                          cairo_image_surface_get_stride(job.surface));
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
-    cairo_surface_destroy(surface);
+    cairo_surface_destroy(job.surface);
+    job.surface = nullptr;
     if (!tex) return nullptr;
     ++stats_.picturesRasterised;
-    auto [it, inserted] = pictures_.emplace(PictureKey{name, generation, painted, w, h},
-                                            Cached{tex, w, h, now_, opaque});
+    auto [it, inserted] = pictures_.emplace(job.key, Cached{tex, w, h, now_, job.opaque});
     return &it->second;
+}
+
+void SdlRenderer::paintMissing(Engine& engine) {
+    // A dry run of the frame lists the pictures it would paint, without drawing anything.
+    planning_ = true;
+    toPaint_.clear();
+    for (const WorldItem& w : world_) {
+        Placed p;
+        if (w.sprite)
+            place(engine, *w.object, *w.sprite, p);
+        else
+            drawParticles(engine, *w.object, *w.emitter);
+    }
+    for (const UiItem& u : ui_)
+        if (u.image) drawUiImage(engine, *u.object, *u.image);
+    planning_ = false;
+    if (toPaint_.size() < 2) return;  // one is painted where it is drawn
+    // Side by side, this thread taking its share; textures are made here, on the render thread.
+    std::atomic<size_t> next{0};
+    auto work = [this, &next] {
+        for (size_t i; (i = next.fetch_add(1)) < toPaint_.size();) paint(toPaint_[i]);
+    };
+    const size_t helpers = std::min<size_t>(toPaint_.size() - 1,
+                                            std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::future<void>> running;
+    for (size_t i = 0; i < helpers; ++i) running.push_back(std::async(std::launch::async, work));
+    std::exception_ptr failed;
+    try {
+        work();
+    } catch (...) {
+        failed = std::current_exception();
+        next = toPaint_.size();
+    }
+    for (auto& f : running) try {
+            f.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    for (Painting& job : toPaint_) {
+        if (failed && job.surface) cairo_surface_destroy(job.surface);
+        if (!failed) upload(job);
+    }
+    toPaint_.clear();
+    if (failed) std::rethrow_exception(failed);
 }
 
 TTF_Font* SdlRenderer::font(bool bold) {

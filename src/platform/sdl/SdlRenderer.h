@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <cairo.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../Maths.h"
+#include "../Pictures.h"
 #include "../Renderer.h"
 
 namespace mz {
@@ -176,7 +178,19 @@ class SdlRenderer final : public Renderer {
     // .. 1 right) of its top edge lands.
     void drawTurned(const Placed& p, const std::function<float(float)>& xAt);
 
+    // The raster to draw a picture from at w x h pixels: cached, borrowed or painted now.
     const Cached* picture(const PictureLibrary& library, const std::string& name, int w, int h);
+    // A picture to paint: painted (on any thread), then made a texture (on this one).
+    struct Painting {
+        PictureKey key;
+        const PictureLibrary::Painter* painter;  // null: the placeholder
+        cairo_surface_t* surface;                // the painted pixels, straight alpha
+        bool opaque;
+    };
+    void paint(Painting& job);
+    const Cached* upload(Painting& job);
+    // Paints, side by side, the pictures this frame will need and has not got.
+    void paintMissing(Engine& engine);
     const Cached* text(const UiText& t, int px, int wrap);
     TTF_Font* font(bool bold);
     void evict();
@@ -202,8 +216,10 @@ class SdlRenderer final : public Renderer {
     int outW_ = 0, outH_ = 0;
     // Picture sizes asked for and not cached, in this drawn frame and the one before.
     std::unordered_set<std::uint64_t> asked_, askedBefore_;
-    bool borrowed_ = false;  // this frame drew some picture from a raster of another size
-    bool animated_ = false;  // particles in flight: drawn every frame
+    bool borrowed_ = false;
+    bool planning_ = false;          // picture() only lists what it would paint, and returns null
+    std::vector<Painting> toPaint_;  // this frame drew some picture from a raster of another size
+    bool animated_ = false;          // particles in flight: drawn every frame
 };
 
 }  // namespace mz

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -348,6 +351,42 @@ TEST_F(Canvas, PicturesAreRasterisedOnceWhileTheyTurnOrMoveAndAgainWhenTheArtCha
     engine.pictures().touch();
     frame();
     EXPECT_EQ(renderer->stats().picturesRasterised, 2);
+}
+
+// A scene's first frame needs many pictures at once: they are painted side by side, each ends
+// up where it belongs, and none is painted twice.
+TEST_F(Canvas, PicturesNeededTogetherArePaintedSideBySide) {
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    int painted = 0;
+    const Rgb colours[] = {kRed, kGreen, kBlue, kWhite};
+    for (int i = 0; i < 8; ++i) {
+        const Rgb c = colours[i % 4];
+        const std::string name = "tinta" + std::to_string(i);
+        engine.pictures().add(name, [&, c](cairo_t* cr, double, double) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                threads.insert(std::this_thread::get_id());
+                ++painted;
+            }
+            cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+            cairo_paint(cr);
+        });
+        sprite(name.c_str(), name.c_str(), {-2.0f + (i % 4) * 1.3f, i < 4 ? 2.0f : -2.0f, 0},
+               {1, 1});
+    }
+    frame();
+    EXPECT_EQ(painted, 8);
+    EXPECT_EQ(renderer->stats().picturesRasterised, 8);
+    for (int i = 0; i < 8; ++i) {
+        const SDL_Point p = screenOf({-2.0f + (i % 4) * 1.3f, i < 4 ? 2.0f : -2.0f, 0});
+        EXPECT_TRUE(near(at(p.x, p.y), colours[i % 4])) << i;
+    }
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(threads.size(), 1u);
+    }
+    frame();
+    EXPECT_EQ(painted, 8) << "all cached";
 }
 
 TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
