@@ -17,6 +17,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
@@ -132,6 +136,12 @@ std::uint32_t clockSeed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large buffers (a picture being painted, a piece of music being made) are mapped and given
+    // back when freed. glibc would otherwise raise its threshold after the first such free and
+    // keep later ones in the heap, where the pages stay with the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The statistics show the player's decimal separator.
     mz::usaSeparatoreDiSistema();
     StartupTimes times;

@@ -129,11 +129,12 @@ void costruisciGioco(Engine& e) {
     const auto ancore = Carta::ancore();
 
     GameObject* tappeto = e.create("Tappeto");
-    // The cloth covers whatever the camera shows, however tall or wide the screen.
+    // The cloth covers whatever the camera shows, however tall or wide the screen, with a thin
+    // margin: it is painted at its shown size, so what lies off screen costs memory.
     const float altoVisto = e.camera().shownHalfHeight() * 2;
     const float largoVisto = altoVisto * W / H;
-    auto* panno = tappeto->add<Sprite>(Picture{"tappeto"}, Vec2{std::max(7.0f, largoVisto + 0.2f),
-                                                                std::max(11.0f, altoVisto + 0.2f)});
+    auto* panno =
+        tappeto->add<Sprite>(Picture{"tappeto"}, Vec2{largoVisto + 0.1f, altoVisto + 0.1f});
     panno->layer = "Ombra";
     panno->order = -100;
 

@@ -296,13 +296,13 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
              p.colour);
         return;
     }
-    if (p.upright()) {
+    if (p.upright() && !p.pic->uniform) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
         return;
     }
     // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
     // bend a turning card along its diagonal.
-    const int n = p.leaning ? 6 : 1;
+    const int n = p.leaning && !p.pic->uniform ? 6 : 1;
     vertices_.clear();
     indices_.clear();
     for (int j = 0; j <= n; ++j)
@@ -350,6 +350,18 @@ void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst
             dst.w = std::min(nx1, static_cast<float>(outW_)) - dst.x;
             dst.h = std::min(ny1, static_cast<float>(outH_)) - dst.y;
         }
+    }
+    if (picture.uniform) {
+        // Any part of it is its colour: a fill, which needs neither the pixels nor a scaler.
+        auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+        const SDL_Color c{times(picture.fill.r, colour.r), times(picture.fill.g, colour.g),
+                          times(picture.fill.b, colour.b), times(picture.fill.a, colour.a)};
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
     }
     SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(tex, colour.a);
@@ -528,10 +540,10 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
         const bool listed = std::any_of(toPaint_.begin(), toPaint_.end(), [&](const Painting& q) {
             return !PictureLess{}(q.key, key) && !PictureLess{}(key, q.key);
         });
-        if (!listed) toPaint_.push_back({key, painter, nullptr, false});
+        if (!listed) toPaint_.push_back({key, painter, nullptr, false, false});
         return nullptr;
     }
-    Painting job{PictureKey{name, generation, painted, w, h}, painter, nullptr, false};
+    Painting job{PictureKey{name, generation, painted, w, h}, painter, nullptr, false, false};
     paint(job);
     return upload(job);
 }
@@ -563,14 +575,29 @@ void SdlRenderer::paint(Painting& job) {
                 break;
             }
     }
+    const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(data);
+    job.uniform = true;
+    for (int y = 0; y < h && job.uniform; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if (row[x] != first) {
+                job.uniform = false;
+                break;
+            }
+    }
     job.surface = surface;
 }
 
 const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     if (!job.surface) return nullptr;
     const int w = job.key.w, h = job.key.h;
+    // One colour all over needs one pixel, however large it is shown.
+    const int tw = job.uniform ? 1 : w, th = job.uniform ? 1 : h;
+    const auto* pixels = cairo_image_surface_get_data(job.surface);
+    const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
     SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(job.surface),
                           cairo_image_surface_get_stride(job.surface));
@@ -581,7 +608,11 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     job.surface = nullptr;
     if (!tex) return nullptr;
     ++stats_.picturesRasterised;
-    auto [it, inserted] = pictures_.emplace(job.key, Cached{tex, w, h, now_, job.opaque});
+    Cached c{tex, w, h, now_, job.opaque};
+    c.uniform = job.uniform;
+    c.fill = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8),
+              static_cast<Uint8>(first), static_cast<Uint8>(first >> 24)};
+    auto [it, inserted] = pictures_.emplace(job.key, c);
     return &it->second;
 }
 
@@ -668,6 +699,13 @@ const SdlRenderer::Cached* SdlRenderer::text(const UiText& t, int px, int wrap) 
     auto [it, inserted] =
         texts_.emplace(TextKey{t.text, px, wrap, align, t.bold}, Cached{tex, w, h, now_, false});
     return &it->second;
+}
+
+size_t SdlRenderer::cachedBytes() const {
+    size_t n = 0;
+    for (const auto& [k, c] : pictures_) n += c.bytes();
+    for (const auto& [k, c] : texts_) n += c.bytes();
+    return n;
 }
 
 void SdlRenderer::evict() {

@@ -81,6 +81,8 @@ class SdlRenderer final : public Renderer {
     };
     const Stats& stats() const { return stats_; }
     size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
+    // The pixels the cached pictures and texts hold, in bytes.
+    size_t cachedBytes() const;
     // How long an unused texture is kept.
     static constexpr std::uint64_t kEvictAfterMs = 3000;
     // How far (as a ratio of sizes) a raster is stretched for a size shown only in passing.
@@ -128,9 +130,13 @@ class SdlRenderer final : public Renderer {
     };
     struct Cached {
         SDL_Texture* texture;
-        int w, h;
+        int w, h;  // the size it was painted at
         std::uint64_t lastUsed;
         bool opaque;  // every pixel fully opaque: copied without blending when shown opaque
+        // Every pixel the same colour (a cover, a backdrop): kept as a 1 x 1 texture and filled.
+        bool uniform = false;
+        SDL_Color fill{};
+        size_t bytes() const { return uniform ? 4 : static_cast<size_t>(w) * h * 4; }
     };
 
     // One thing of the world to draw, sorted by (layer rank, order, hierarchy order).
@@ -186,6 +192,7 @@ class SdlRenderer final : public Renderer {
         const PictureLibrary::Painter* painter;  // null: the placeholder
         cairo_surface_t* surface;                // the painted pixels, straight alpha
         bool opaque;
+        bool uniform;
     };
     void paint(Painting& job);
     const Cached* upload(Painting& job);

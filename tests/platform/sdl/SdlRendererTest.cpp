@@ -389,6 +389,70 @@ TEST_F(Canvas, PicturesNeededTogetherArePaintedSideBySide) {
     EXPECT_EQ(painted, 8) << "all cached";
 }
 
+// A cover or a backdrop paints one colour all over: it is kept as that colour, not as a screen
+// of pixels, and shows as the painted picture would, tinted, faded, turned or flat.
+TEST_F(Canvas, AOneColourPictureIsFilledAndLooksAsPainted) {
+    auto paint = [](bool speck) {
+        return [speck](cairo_t* cr, double, double) {
+            cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+            cairo_paint(cr);
+            if (speck) {  // one pixel of another colour: no longer one colour
+                cairo_set_source_rgb(cr, 1, 1, 1);
+                cairo_rectangle(cr, 0, 0, 1, 1);
+                cairo_fill(cr);
+            }
+        };
+    };
+    engine.pictures().add("tinta", paint(false));
+    engine.pictures().add("tinta_macchiata", paint(true));
+    struct Case {
+        const char* what;
+        Vec4 colour;
+        float turn;  // about the upright axis, degrees
+    };
+    const Case cases[] = {{"flat", {1, 1, 1, 1}, 0},
+                          {"tinted and faded", {1, 0.5f, 1, 0.5f}, 0},
+                          {"turned", {1, 1, 1, 0.75f}, 40}};
+    for (const Case& k : cases) {
+        std::vector<std::uint32_t> seen[2];
+        size_t bytes[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const size_t before = renderer->cachedBytes();
+            GameObject* o = sprite("Copertura", i ? "tinta_macchiata" : "tinta", {0, 0, 0}, {4, 8});
+            o->get<Sprite>()->color = k.colour;
+            o->setEulerAngles({0, k.turn, 0});
+            frame();
+            frame();
+            seen[i] = pixels;
+            bytes[i] = renderer->cachedBytes() - before;
+            engine.destroy(o);
+            frame();
+        }
+        // Inside the picture (edges may round a pixel apart), only the speck may differ.
+        auto inside = [&](int x, int y) {
+            for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                for (const auto& v : seen)
+                    if (near(rgbOf(v[static_cast<size_t>(y + dy) * W + x + dx]), kTable, 2))
+                        return false;
+            return true;
+        };
+        int differ = 0, compared = 0;
+        for (int y = 1; y + 1 < H; ++y)
+            for (int x = 1; x + 1 < W; ++x) {
+                if (!inside(x, y)) continue;
+                ++compared;
+                const size_t j = static_cast<size_t>(y) * W + x;
+                differ += near(rgbOf(seen[0][j]), rgbOf(seen[1][j]), 2) ? 0 : 1;
+            }
+        EXPECT_GT(compared, 10000) << k.what;
+        EXPECT_LE(differ, 4) << k.what;
+        if (&k == &cases[0]) {
+            EXPECT_LT(bytes[0], 64u) << "one colour is kept as one pixel";
+            EXPECT_GT(bytes[1], 100000u);
+        }
+    }
+}
+
 TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
     sprite("Misteriosa", "nessuna_figura", {0, 0, 0}, {4, 4});
     frame();
