@@ -60,8 +60,8 @@ class Scena {
         SDL_FreeSurface(surface_);
     }
 
-    // As the game's renderer draws today: a clear, then every picture as blended triangles.
-    void comeOggi() {
+    // As the game's renderer drew at first: a clear, then every picture as blended triangles.
+    void triangoli() {
         SDL_SetRenderDrawColor(r_, 12, 58, 34, 255);
         SDL_RenderClear(r_);
         SDL_SetTextureBlendMode(tappeto_, SDL_BLENDMODE_BLEND);
@@ -144,7 +144,7 @@ class Scena {
     }
 
   public:
-    bool triangoli_ = true;   // upright cards as triangles too (today's way)
+    bool triangoli_ = true;   // upright cards as triangles too (the first way)
     bool soloFisso_ = false;  // the still layer only: a frame in which nothing moves
 
   private:
@@ -160,7 +160,7 @@ class Scena {
     std::vector<Posto> posti_;
 };
 
-// 0: as today; 1: direct copies; 2: a cached layer of what does not move; 3: that layer alone.
+// 0: all triangles; 1: direct copies; 2: a cached layer of what does not move; 3: that layer alone.
 void BM_PlainSdlFrame(benchmark::State& state) {
     Scena s;
     const auto modo = state.range(0);
@@ -168,14 +168,14 @@ void BM_PlainSdlFrame(benchmark::State& state) {
     s.soloFisso_ = modo == 3;
     for (auto _ : state) {
         if (modo == 0)
-            s.comeOggi();
+            s.triangoli();
         else if (modo == 1)
             s.copieDirette();
         else
             s.stratoFisso();
     }
     static const char* const kNomi[] = {
-        "as today: blended triangles", "opaque cloth copied, upright cards copied",
+        "every picture as blended triangles", "opaque cloth copied, upright cards copied",
         "cached still layer + moving cards", "cached still layer alone (nothing moves)"};
     state.SetLabel(kNomi[modo]);
 }

@@ -258,8 +258,13 @@ int renameNoReplace(const fs::path& from, const fs::path& to) {
 fs::path renameAside(const fs::path& file, const std::string& stamp, std::string& error) {
     for (int n = 1; n <= 1000; ++n) {
         fs::path candidate = file;
-        candidate += ".corrupt-" + stamp;
-        if (n > 1) candidate += "-" + std::to_string(n);
+        candidate += ".corrupt-";
+        candidate += stamp;
+        if (n > 1) {
+            // Appended piece by piece: g++ 12 at -O3 misreads `"-" + std::to_string(n)`.
+            candidate += "-";
+            candidate += std::to_string(n);
+        }
         std::error_code ec;
         if (fs::symlink_status(candidate, ec).type() != fs::file_type::not_found) continue;
         const int result = renameNoReplace(file, candidate);

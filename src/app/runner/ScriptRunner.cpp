@@ -46,7 +46,13 @@ std::vector<std::string_view> fields(std::string_view line) {
 }
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: g++ 12 at -O3 misreads `"\"" + std::string(s)`.
+    std::string q;
+    q.reserve(s.size() + 2);
+    q += '"';
+    q += s;
+    q += '"';
+    return q;
 }
 
 void arity(const std::vector<std::string_view>& f, size_t minArgs, size_t maxArgs,

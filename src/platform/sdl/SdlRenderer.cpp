@@ -250,15 +250,6 @@ bool SdlRenderer::place(Engine& engine, const GameObject& o, const Sprite& s, Pl
             dmax = std::max(dmax, d);
         }
     if (cam.perspective && dmin <= 0.01f) return false;
-    const Vec3 scale = glm::abs(o.lossyScale());
-    // Output pixels per world unit: pictures are painted at the size they are shown at.
-    const float upp = cam.unitsPerPixel(depth) / view_.scale;
-    // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
-    p.pic =
-        picture(engine.pictures(), s.picture.name, rasterSize(std::fabs(s.size.x) * scale.x / upp),
-                rasterSize(std::fabs(s.size.y) * scale.y / upp));
-    if (!p.pic) return false;
-    p.colour = toColour(s.color);
     p.m = m;
     p.lx = -hx;
     p.ty = hy;
@@ -268,7 +259,25 @@ bool SdlRenderer::place(Engine& engine, const GameObject& o, const Sprite& s, Pl
     p.tr = p.at(cam, view_, 1, 0);
     p.bl = p.at(cam, view_, 0, 1);
     p.br = p.at(cam, view_, 1, 1);
+    if (offOutput(
+            std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y}),
+            std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y})))
+        return false;
+    const Vec3 scale = glm::abs(o.lossyScale());
+    // Output pixels per world unit: pictures are painted at the size they are shown at.
+    const float upp = cam.unitsPerPixel(depth) / view_.scale;
+    // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
+    p.pic =
+        picture(engine.pictures(), s.picture.name, rasterSize(std::fabs(s.size.x) * scale.x / upp),
+                rasterSize(std::fabs(s.size.y) * scale.y / upp));
+    if (!p.pic) return false;
+    p.colour = toColour(s.color);
     return true;
+}
+
+bool SdlRenderer::offOutput(float left, float top, float right, float bottom) const {
+    return right <= 0 || bottom <= 0 || left >= static_cast<float>(outW_) ||
+           top >= static_cast<float>(outH_);
 }
 
 Vec2 SdlRenderer::Placed::at(const Camera& cam, const Letterbox& view, float u, float v) const {
@@ -453,10 +462,13 @@ void SdlRenderer::drawUiImage(Engine& engine, const GameObject& o, const UiImage
     const Vec2 size =
         Vec2{std::fabs(im.size.x * scale.x), std::fabs(im.size.y * scale.y)} * view_.scale;
     if (size.x < 0.5f || size.y < 0.5f) return;
+    const Vec2 centre = view_.toOutput({at.x, at.y});
+    // Whatever its turn, it lies within its half diagonal of its centre.
+    const float reach = glm::length(size) / 2;
+    if (offOutput(centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach)) return;
     const Cached* pic =
         picture(engine.pictures(), im.picture.name, rasterSize(size.x), rasterSize(size.y));
     if (!pic) return;
-    const Vec2 centre = view_.toOutput({at.x, at.y});
     const float degrees = o.eulerAngles().z;
     if (degrees == 0) {
         copy(*pic, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
@@ -477,6 +489,16 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
     const int px = static_cast<int>(std::lround(t.fontSize * step * view));
     const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step * view));
     if (px <= 0 || wrap <= 0) return;
+    {
+        // Not rendered while it is off the output (a panel waiting below the screen). Wrapped
+        // text may run past its box: allowed up to eight lines.
+        const Vec2 centre = view_.toOutput({at.x, at.y});
+        const float halfW = std::fabs(t.size.x) * scale.x * view / 2 + px;
+        const float halfH =
+            std::max(std::fabs(t.size.y) * scale.y * view, 8.0f * t.fontSize * scale.y * view) / 2;
+        if (offOutput(centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH))
+            return;
+    }
     const Cached* c = text(t, px, wrap);
     if (!c) return;
     // The texture was made at `step`; stretch it the rest of the way to the object's scale.
@@ -543,50 +565,109 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
         if (!listed) toPaint_.push_back({key, painter, nullptr, false, false});
         return nullptr;
     }
-    Painting job{PictureKey{name, generation, painted, w, h}, painter, nullptr, false, false};
-    paint(job);
-    return upload(job);
+    std::vector<Painting> one{
+        {PictureKey{name, generation, painted, w, h}, painter, nullptr, false, false}};
+    paintAll(one);
+    return upload(one.front());
 }
 
-void SdlRenderer::paint(Painting& job) {
-    const int w = job.key.w, h = job.key.h;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return;
+namespace {
+// A large picture is painted in bands of rows, side by side: each band is the whole painting
+// clipped to its rows, so the pixels are those of one painting.
+constexpr long long kBandPixels = 128 * 1024;
+constexpr int kMostBands = 8;
+
+int bandsOf(int w, int h) {
+    const long long n = (static_cast<long long>(w) * h + kBandPixels - 1) / kBandPixels;
+    return static_cast<int>(std::clamp<long long>(n, 1, std::min(kMostBands, h)));
+}
+}  // namespace
+
+void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
+    struct Band {
+        Painting* job;
+        int y0, y1;
+        bool opaque = true, uniform = true;
+        std::uint32_t first = 0;
+    };
+    std::vector<Band> bands;
+    for (Painting& job : jobs) {
+        const int w = job.key.w, h = job.key.h;
+        job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(job.surface);
+            job.surface = nullptr;
+            continue;
+        }
+        const int n = bandsOf(w, h);
+        for (int i = 0; i < n; ++i) bands.push_back({&job, h * i / n, h * (i + 1) / n});
     }
-    cairo_t* cr = cairo_create(surface);
-    if (job.painter)
-        (*job.painter)(cr, w, h);
-    else
-        paintPlaceholder(cr, w, h, job.key.name);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unpremultiply(data, w, h, stride);
-    job.opaque = true;
-    for (int y = 0; y < h && job.opaque; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                job.opaque = false;
-                break;
+    auto paintBand = [](Band& b) {
+        Painting& job = *b.job;
+        const int w = job.key.w, h = job.key.h,
+                  stride = cairo_image_surface_get_stride(job.surface);
+        unsigned char* data =
+            cairo_image_surface_get_data(job.surface) + static_cast<size_t>(b.y0) * stride;
+        cairo_surface_t* band =
+            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, b.y1 - b.y0, stride);
+        cairo_t* cr = cairo_create(band);
+        cairo_translate(cr, 0, -b.y0);
+        if (job.painter)
+            (*job.painter)(cr, w, h);
+        else
+            paintPlaceholder(cr, w, h, job.key.name);
+        cairo_destroy(cr);
+        cairo_surface_flush(band);
+        cairo_surface_destroy(band);
+        unpremultiply(data, w, b.y1 - b.y0, stride);
+        b.first = *reinterpret_cast<const std::uint32_t*>(data);
+        for (int y = 0; y < b.y1 - b.y0 && (b.opaque || b.uniform); ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                b.opaque = b.opaque && (row[x] >> 24) == 0xff;
+                b.uniform = b.uniform && row[x] == b.first;
             }
+        }
+    };
+    // Side by side, this thread taking its share; textures are made after, on this thread.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < bands.size();) paintBand(bands[i]);
+    };
+    const size_t helpers =
+        bands.size() < 2 ? 0
+                         : std::min<size_t>(bands.size() - 1,
+                                            std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::future<void>> running;
+    for (size_t i = 0; i < helpers; ++i) running.push_back(std::async(std::launch::async, work));
+    std::exception_ptr failed;
+    try {
+        work();
+    } catch (...) {
+        failed = std::current_exception();
+        next = bands.size();
     }
-    const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(data);
-    job.uniform = true;
-    for (int y = 0; y < h && job.uniform; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x)
-            if (row[x] != first) {
-                job.uniform = false;
-                break;
-            }
+    for (auto& f : running) try {
+            f.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    if (failed) {
+        for (Painting& job : jobs)
+            if (job.surface) cairo_surface_destroy(job.surface);
+        for (Painting& job : jobs) job.surface = nullptr;
+        std::rethrow_exception(failed);
     }
-    job.surface = surface;
+    for (Painting& job : jobs) {
+        job.opaque = job.uniform = job.surface != nullptr;
+    }
+    const Band* firstOfJob = nullptr;
+    for (const Band& b : bands) {
+        if (!firstOfJob || firstOfJob->job != b.job) firstOfJob = &b;
+        b.job->opaque = b.job->opaque && b.opaque;
+        b.job->uniform = b.job->uniform && b.uniform && b.first == firstOfJob->first;
+    }
 }
 
 const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
@@ -630,34 +711,10 @@ void SdlRenderer::paintMissing(Engine& engine) {
     for (const UiItem& u : ui_)
         if (u.image) drawUiImage(engine, *u.object, *u.image);
     planning_ = false;
-    if (toPaint_.size() < 2) return;  // one is painted where it is drawn
-    // Side by side, this thread taking its share; textures are made here, on the render thread.
-    std::atomic<size_t> next{0};
-    auto work = [this, &next] {
-        for (size_t i; (i = next.fetch_add(1)) < toPaint_.size();) paint(toPaint_[i]);
-    };
-    const size_t helpers = std::min<size_t>(toPaint_.size() - 1,
-                                            std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::future<void>> running;
-    for (size_t i = 0; i < helpers; ++i) running.push_back(std::async(std::launch::async, work));
-    std::exception_ptr failed;
-    try {
-        work();
-    } catch (...) {
-        failed = std::current_exception();
-        next = toPaint_.size();
-    }
-    for (auto& f : running) try {
-            f.get();
-        } catch (...) {
-            if (!failed) failed = std::current_exception();
-        }
-    for (Painting& job : toPaint_) {
-        if (failed && job.surface) cairo_surface_destroy(job.surface);
-        if (!failed) upload(job);
-    }
+    if (toPaint_.empty()) return;
+    paintAll(toPaint_);
+    for (Painting& job : toPaint_) upload(job);
     toPaint_.clear();
-    if (failed) std::rethrow_exception(failed);
 }
 
 TTF_Font* SdlRenderer::font(bool bold) {

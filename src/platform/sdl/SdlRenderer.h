@@ -48,8 +48,21 @@ struct Letterbox {
 
 // Draws the engine's world and user interface with an SDL_Renderer (which it does not own; it
 // must outlive this object). World sprites are textured quads projected through the engine's
-// camera, so perspective shows; pictures are painted with cairo at their on-screen size and kept
-// as textures until unused for a few seconds.
+// camera, so perspective shows; pictures are painted with cairo at their on-screen size in whole
+// pixels and kept as textures until unused for a few seconds.
+//
+// The rules that keep a frame cheap, with SDL's software renderer above all:
+// - A picture is copied as a rectangle wherever it can be: lying flat (copied unscaled when shown
+//   at the size it was painted), or turning about its upright axis (upright strips). Only other
+//   leans are filled as triangles.
+// - A size shown only in passing (a card being lifted, a pulsing button) borrows the nearest
+//   raster of the picture, within kBorrowRange; a size asked for two drawn frames running is
+//   painted, and a frame drawn with borrowed rasters is drawn again.
+// - The pictures a frame lacks are painted side by side on worker threads before it is drawn,
+//   large ones in bands of rows.
+// - A picture of one colour all over is kept as that colour and filled; an opaque picture shown
+//   opaque is copied without blending, and one that covers the output spares the clear.
+// - Whatever lies wholly off the output is neither painted nor drawn.
 class SdlRenderer final : public Renderer {
   public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -168,7 +181,10 @@ class SdlRenderer final : public Renderer {
     };
 
     void collect(const Engine& engine, const GameObject& o);
+    // False when the sprite is not drawn: behind the camera, or wholly off the output.
     bool place(Engine& engine, const GameObject& o, const Sprite& s, Placed& p);
+    // Whether a box of output pixels lies wholly outside the output.
+    bool offOutput(float left, float top, float right, float bottom) const;
     // A digest of everything the collected lists would draw, and how.
     std::uint64_t digest(const Engine& engine, int outW, int outH) const;
     void drawPlaced(Engine& engine, const Placed& p);
@@ -194,7 +210,9 @@ class SdlRenderer final : public Renderer {
         bool opaque;
         bool uniform;
     };
-    void paint(Painting& job);
+    // Paints every job (on worker threads when there is more than a band of work); a job whose
+    // surface cannot be made is left without one.
+    void paintAll(std::vector<Painting>& jobs);
     const Cached* upload(Painting& job);
     // Paints, side by side, the pictures this frame will need and has not got.
     void paintMissing(Engine& engine);

@@ -453,6 +453,61 @@ TEST_F(Canvas, AOneColourPictureIsFilledAndLooksAsPainted) {
     }
 }
 
+// A picture larger than a band is painted in bands of rows on several threads: its pixels are
+// those of the picture painted whole (antialiased edges and gradients across the seams).
+TEST_F(Canvas, APicturePaintedInBandsIsThePicturePaintedWhole) {
+    const PictureLibrary::Painter art = [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 3, 0, w / 2, h / 3, h);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.9, 0.8, 0.2);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.2, 0.5);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 3.3);
+        for (double k = -h; k < w; k += 23.7) {
+            cairo_move_to(cr, k, 0);
+            cairo_line_to(cr, k + h, h);
+        }
+        cairo_stroke(cr);
+        cairo_arc(cr, w * 0.4, h * 0.52, h * 0.2, 0, 6.2832);
+        cairo_set_source_rgb(cr, 0.7, 0.1, 0.1);
+        cairo_fill(cr);
+    };
+    engine.pictures().add("grande", art);
+    // 14 x 22 units at the table plane: larger than the output, several bands.
+    sprite("Grande", "grande", {0, 0, 0}, {14, 22});
+    frame();
+    ASSERT_EQ(renderer->stats().picturesRasterised, 1);
+    const float upp = engine.camera().unitsPerPixel(10);
+    const int w = rasterSize(14 / upp), h = rasterSize(22 / upp);
+    ASSERT_GT(static_cast<long long>(w) * h, 2 * 128 * 1024) << "a picture of several bands";
+
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(whole);
+    art(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(whole);
+    const auto* ref = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
+    const int stride = cairo_image_surface_get_stride(whole) / 4;
+    // The picture is centred on the output; find its whole-pixel placement, then compare.
+    const int left0 = (W - w) / 2, top0 = (H - h) / 2;
+    int best = W * H;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            int differ = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const Rgb a = at(x, y);
+                    const Rgb b = rgbOf(ref[(y - top0 - dy) * stride + (x - left0 - dx)]);
+                    differ += near(a, b, 0) ? 0 : 1;
+                }
+            best = std::min(best, differ);
+        }
+    cairo_surface_destroy(whole);
+    EXPECT_EQ(best, 0);
+}
+
 TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
     sprite("Misteriosa", "nessuna_figura", {0, 0, 0}, {4, 4});
     frame();
