@@ -508,6 +508,28 @@ TEST_F(Canvas, APicturePaintedInBandsIsThePicturePaintedWhole) {
     EXPECT_EQ(best, 0);
 }
 
+// A panel waiting below the screen, its caption and a card off the table cost nothing until
+// they come into view; then they are painted and shown.
+TEST_F(Canvas, WhatLiesOffTheOutputIsNotPaintedUntilItComesIntoView) {
+    GameObject* panel = uiImage("Pannello", "rosso", {W / 2.0f, -100}, {150, 120});
+    GameObject* caption = engine.create("Titolo", panel);
+    caption->setLocalPosition({0, 0, 0});
+    caption->add<UiText>("Statistiche", 20, Vec2{140, 30});
+    GameObject* card = sprite("Carta", "blu", {9, 0, 0}, {2, 2});
+    frame();
+    EXPECT_EQ(renderer->stats().picturesRasterised, 0);
+    EXPECT_EQ(renderer->stats().textsRendered, 0);
+    EXPECT_EQ(count(kTable, 0), W * H);
+
+    panel->setPosition({W / 2.0f, 80, 0});  // half in view: drawn
+    card->setPosition({0, 0, 0});
+    frame();
+    EXPECT_EQ(renderer->stats().picturesRasterised, 2);
+    EXPECT_EQ(renderer->stats().textsRendered, 1);
+    EXPECT_TRUE(near(at(W / 2, H - 30), kRed));
+    EXPECT_TRUE(near(at(W / 2, H / 2), kBlue));
+}
+
 TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
     sprite("Misteriosa", "nessuna_figura", {0, 0, 0}, {4, 4});
     frame();
