@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "../Engine.h"
@@ -640,7 +641,12 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
                          : std::min<size_t>(bands.size() - 1,
                                             std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::future<void>> running;
-    for (size_t i = 0; i < helpers; ++i) running.push_back(std::async(std::launch::async, work));
+    try {
+        for (size_t i = 0; i < helpers; ++i)
+            running.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one paints what the others do not.
+    }
     std::exception_ptr failed;
     try {
         work();
