@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -357,17 +359,25 @@ TEST_F(Canvas, PicturesAreRasterisedOnceWhileTheyTurnOrMoveAndAgainWhenTheArtCha
 // up where it belongs, and none is painted twice.
 TEST_F(Canvas, PicturesNeededTogetherArePaintedSideBySide) {
     std::mutex lock;
+    std::condition_variable arrived;
     std::set<std::thread::id> threads;
     int painted = 0;
+    const bool several = std::thread::hardware_concurrency() > 1;
     const Rgb colours[] = {kRed, kGreen, kBlue, kWhite};
     for (int i = 0; i < 8; ++i) {
         const Rgb c = colours[i % 4];
         const std::string name = "tinta" + std::to_string(i);
         engine.pictures().add(name, [&, c](cairo_t* cr, double, double) {
             {
-                std::lock_guard<std::mutex> g(lock);
+                // Each painter waits (a while at most) for a second thread to come and paint:
+                // painted one after another, the first would wait alone.
+                std::unique_lock<std::mutex> g(lock);
                 threads.insert(std::this_thread::get_id());
                 ++painted;
+                arrived.notify_all();
+                if (several)
+                    arrived.wait_for(g, std::chrono::seconds(2),
+                                     [&] { return threads.size() > 1 || painted == 8; });
             }
             cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
             cairo_paint(cr);
@@ -382,7 +392,7 @@ TEST_F(Canvas, PicturesNeededTogetherArePaintedSideBySide) {
         const SDL_Point p = screenOf({-2.0f + (i % 4) * 1.3f, i < 4 ? 2.0f : -2.0f, 0});
         EXPECT_TRUE(near(at(p.x, p.y), colours[i % 4])) << i;
     }
-    if (std::thread::hardware_concurrency() > 1) {
+    if (several) {
         EXPECT_GT(threads.size(), 1u);
     }
     frame();
