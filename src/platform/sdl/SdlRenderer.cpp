@@ -577,7 +577,6 @@ namespace {
 // clipped to its rows, so the pixels are those of one painting.
 constexpr long long kBandPixels = 128 * 1024;
 constexpr int kMostBands = 8;
-constexpr int kFewestRows = 32;  // in a band cut finer only to use idle threads
 
 int bandsOf(int w, int h) {
     const long long n = (static_cast<long long>(w) * h + kBandPixels - 1) / kBandPixels;
@@ -592,34 +591,17 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
         bool opaque = true, uniform = true;
         std::uint32_t first = 0;
     };
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<int> counts;
-    int total = 0;
+    std::vector<Band> bands;
     for (Painting& job : jobs) {
-        job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.key.w, job.key.h);
+        const int w = job.key.w, h = job.key.h;
+        job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(job.surface);
             job.surface = nullptr;
+            continue;
         }
-        counts.push_back(job.surface ? bandsOf(job.key.w, job.key.h) : 0);
-        total += counts.back();
-    }
-    // With threads to spare, pictures are cut finer, the one in the fewest bands first: a small
-    // picture can be the slowest to paint (the logo), and the frame waits for the slowest.
-    while (total < threads) {
-        size_t pick = jobs.size();
-        for (size_t j = 0; j < jobs.size(); ++j)
-            if (counts[j] > 0 && counts[j] < std::min(kMostBands, jobs[j].key.h / kFewestRows) &&
-                (pick == jobs.size() || counts[j] < counts[pick]))
-                pick = j;
-        if (pick == jobs.size()) break;
-        ++counts[pick];
-        ++total;
-    }
-    std::vector<Band> bands;
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        const int n = counts[j], h = jobs[j].key.h;
-        for (int i = 0; i < n; ++i) bands.push_back({&jobs[j], h * i / n, h * (i + 1) / n});
+        const int n = bandsOf(w, h);
+        for (int i = 0; i < n; ++i) bands.push_back({&job, h * i / n, h * (i + 1) / n});
     }
     auto paintBand = [](Band& b) {
         Painting& job = *b.job;
