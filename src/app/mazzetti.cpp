@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
 #ifdef __GLIBC__
     // Large buffers (a picture being painted, a piece of music being made) are mapped and given
     // back when freed. glibc would otherwise raise its threshold after the first such free and
-    // keep later ones in the heap, where the pages stay with the process.
+    // keep later ones in the heap, where the pages stay with the process. The threads that make
+    // sounds and paint pictures share two heaps rather than one each, for the same reason.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
 #endif
     // The statistics show the player's decimal separator.
     mz::usaSeparatoreDiSistema();
