@@ -297,17 +297,18 @@ bool SdlRenderer::Placed::flat() const {
 
 void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
     const Camera& cam = engine.camera();
-    ++stats_.quadsDrawn;
     // A software renderer fills triangles a pixel at a time but copies rectangles a row at a
     // time, so the two common shapes are drawn as copies: a card lying flat, and a card turning
     // about its upright axis (its sides stay upright on screen, whatever the perspective).
     if (p.flat()) {
         copy(*p.pic, nullptr, SDL_FRect{p.tl.x, p.tl.y, p.tr.x - p.tl.x, p.bl.y - p.tl.y},
              p.colour);
+        ++stats_.quadsDrawn;
         return;
     }
     if (p.upright() && !p.pic->uniform) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
+        ++stats_.quadsDrawn;
         return;
     }
     // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
@@ -326,7 +327,6 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
             const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
             indices_.insert(indices_.end(), {a, b, d, a, d, c});
         }
-    stats_.quadsDrawn -= 1;  // flush() counts the quads of the grid
     flush(p.pic->texture);
 }
 
