@@ -3,6 +3,11 @@
 # The window program, for real, under a virtual X server.
 find_program(MZ_XVFB_RUN xvfb-run)
 find_program(MZ_SH sh)
+# Each test names its own X authority file: left to itself, xvfb-run makes a temporary folder
+# for one and, now and then, fails to remove it afterwards, which turns a passing run into
+# status 5.
+set(MZ_XAUTH ${CMAKE_BINARY_DIR}/smoke/xauth)
+file(MAKE_DIRECTORY ${MZ_XAUTH})
 if(MZ_XVFB_RUN AND MZ_SH)
   # The screenshot checker (and shrinker, for scripts/screenshots); its tests are in mz_tests.
   add_executable(mz_window_png ${CMAKE_SOURCE_DIR}/tests/app/WindowPng.cpp)
@@ -12,14 +17,15 @@ if(MZ_XVFB_RUN AND MZ_SH)
 
   # Its own loop at real frame times: it must start, draw 120 frames, exit 0, and show something.
   add_test(NAME mazzetti_smoke
-           COMMAND ${MZ_SH} -c "rm -f \"$3\" && ${MZ_XVFB_RUN} -a -s '-screen 0 1080x1920x24' env SDL_AUDIODRIVER=dummy \"$0\" --store \"$1\" --seed 1 --frames 120 --screenshot \"$3\" && \"$2\" check \"$3\""
+           COMMAND ${MZ_SH} -c "rm -f \"$3\" && ${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/smoke -s '-screen 0 1080x1920x24' env SDL_AUDIODRIVER=dummy \"$0\" --store \"$1\" --seed 1 --frames 120 --screenshot \"$3\" && \"$2\" check \"$3\""
                    $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR}/smoke/mazzetti.db
                    $<TARGET_FILE:mz_window_png> ${CMAKE_BINARY_DIR}/smoke/last-frame.png)
   set_tests_properties(mazzetti_smoke PROPERTIES TIMEOUT 120)
 
   # A script through every screen, a picture of each into build/smoke/screens/: none may be blank.
   add_test(NAME mazzetti_smoke_screens
-           COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${MZ_XVFB_RUN} -DMAZZETTI=$<TARGET_FILE:mazzetti>
+           COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${MZ_XVFB_RUN} -DXAUTH=${MZ_XAUTH}/screens
+                   -DMAZZETTI=$<TARGET_FILE:mazzetti>
                    -DCHECK=$<TARGET_FILE:mz_window_png>
                    -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/app/WindowSmoke.txt
                    -DOUT=${CMAKE_BINARY_DIR}/smoke/screens
@@ -28,7 +34,7 @@ if(MZ_XVFB_RUN AND MZ_SH)
 
   # --offline and --clock reach the game; a game that quits mid-script still ends with status 0.
   add_test(NAME mazzetti_script_offline_clock
-           COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_XVFB_RUN} -a env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"
+           COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/offline_clock env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"
                    $<TARGET_FILE:mazzetti> ${CMAKE_SOURCE_DIR}/tests/app/WindowScript.txt
                    ${CMAKE_BINARY_DIR})
   set_tests_properties(mazzetti_script_offline_clock PROPERTIES TIMEOUT 60)
@@ -41,7 +47,7 @@ if(MZ_XVFB_RUN AND MZ_SH)
     list(GET case 1 lines)
     list(GET case 2 pattern)
     add_test(NAME mazzetti_script_fault_${name}
-             COMMAND ${MZ_SH} -c "f=$(mktemp) && printf '${lines}\\n' > $f && ${MZ_XVFB_RUN} -a env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --script $f 2> $f.err; s=$?; cat $f.err; grep -q '${pattern}' $f.err; g=$?; rm -f $f $f.err; test $s -eq 2 -a $g -eq 0"
+             COMMAND ${MZ_SH} -c "f=$(mktemp) && printf '${lines}\\n' > $f && ${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/fault_${name} env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --script $f 2> $f.err; s=$?; cat $f.err; grep -q '${pattern}' $f.err; g=$?; rm -f $f $f.err; test $s -eq 2 -a $g -eq 0"
                      $<TARGET_FILE:mazzetti>)
     set_tests_properties(mazzetti_script_fault_${name} PROPERTIES TIMEOUT 60)
   endforeach()
