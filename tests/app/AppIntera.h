@@ -271,27 +271,10 @@ class AppIntera : public ::testing::Test {
 
   private:
     bool agisci(const Tavolo& t) {
-        for (int i = 1; i < 4; ++i)
-            for (int j = 0; j < i; ++j) {
-                GameObject* da = t.cima(i);
-                GameObject* su = t.cima(j);
-                if (da && su && da->get<Carta>()->valore == su->get<Carta>()->valore) {
-                    trascina(da->position(),
-                             t.gestore->mazzetti[static_cast<size_t>(j)]->position());
-                    return true;
-                }
-            }
-        GameObject& mazzo = t.mazzo->object();
-        if (const auto* c = mazzo.get<BoxCollider>(); t.mazzo->n > 0 && c && c->enabled) {
-            tocca(mazzo.position());
-            return true;
-        }
-        GameObject& bottone = t.riavvolgi->object();
-        if (const auto* c = bottone.get<BoxCollider>(); c && c->enabled) {
-            tocca(bottone.position());
-            return true;
-        }
-        return false;
+        const Mossa m = prossimaMossa(t);
+        if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
+        if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
+        return m.tipo != Mossa::Tipo::Nessuna;
     }
 };
 

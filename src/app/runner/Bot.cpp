@@ -8,11 +8,8 @@
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
-#include "table/Carta.h"
 #include "table/Difficoltà.h"
 #include "table/GestoreGioco.h"
-#include "table/Mazzo.h"
-#include "table/Riavvolgi.h"
 
 namespace mz {
 
@@ -108,28 +105,10 @@ class Giocatore {
 
     // One action of a player at rest; false when there is none left.
     bool agisci(const Tavolo& t) {
-        for (int i = 1; i < 4; ++i)
-            for (int j = 0; j < i; ++j) {
-                GameObject* da = t.cima(i);
-                GameObject* su = t.cima(j);
-                if (da && su && Tavolo::valore(da) == Tavolo::valore(su)) {
-                    trascina(*da, t.gestore->mazzetti[static_cast<size_t>(j)]->position());
-                    return true;
-                }
-            }
-        if (t.mazzo->n > 0) {
-            GameObject& deck = t.mazzo->object();
-            if (const auto* c = deck.get<BoxCollider>(); c && c->enabled) {
-                tocca(deck.position());
-                return true;
-            }
-        }
-        GameObject& bottone = t.riavvolgi->object();
-        if (const auto* c = bottone.get<BoxCollider>(); c && c->enabled) {
-            tocca(bottone.position());
-            return true;
-        }
-        return false;
+        const Mossa m = prossimaMossa(t);
+        if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
+        if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
+        return m.tipo != Mossa::Tipo::Nessuna;
     }
 
     void tocca(Vec3 dove) {
@@ -139,8 +118,7 @@ class Giocatore {
         passo();
     }
 
-    void trascina(GameObject& carta, Vec3 verso) {
-        const Vec3 da = carta.position();
+    void trascina(Vec3 da, Vec3 verso) {
         e_.pointerPressed(schermo(e_, da));
         passo();
         constexpr int kPassi = 6;

@@ -24,6 +24,26 @@ int Tavolo::valore(const GameObject* c) {
     return c->get<Carta>()->valore;
 }
 
+Mossa prossimaMossa(const Tavolo& t) {
+    for (int i = 1; i < 4; ++i)
+        for (int j = 0; j < i; ++j) {
+            GameObject* da = t.cima(i);
+            GameObject* su = t.cima(j);
+            if (da && su && Tavolo::valore(da) == Tavolo::valore(su))
+                return {Mossa::Tipo::Trascina, da->position(),
+                        t.gestore->mazzetti[static_cast<size_t>(j)]->position()};
+        }
+    if (t.mazzo->n > 0) {
+        GameObject& deck = t.mazzo->object();
+        if (const auto* c = deck.get<BoxCollider>(); c && c->enabled)
+            return {Mossa::Tipo::Tocca, deck.position(), {}};
+    }
+    GameObject& bottone = t.riavvolgi->object();
+    if (const auto* c = bottone.get<BoxCollider>(); c && c->enabled)
+        return {Mossa::Tipo::Tocca, bottone.position(), {}};
+    return {};
+}
+
 bool tavoloFermo(const Tavolo& t, Engine& e) {
     if (t.gestore->animazione || !t.mazzo->finedistribuzione) return false;
     if (e.find("Retro(Clone)")) return false;

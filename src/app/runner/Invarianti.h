@@ -27,6 +27,17 @@ struct Tavolo {
     static int valore(const GameObject* c);
 };
 
+// What a player at rest does next, in one fixed order: drag the top card of the leftmost pile
+// that has an equal top card to its left onto the first such pile; otherwise tap the deck while
+// it has cards and takes presses; otherwise the redeal button while it takes presses.
+struct Mossa {
+    enum class Tipo { Nessuna, Trascina, Tocca };
+    Tipo tipo = Tipo::Nessuna;
+    Vec3 da{};     // the card dragged, or the point tapped (world)
+    Vec3 verso{};  // where a drag ends (world)
+};
+Mossa prossimaMossa(const Tavolo& t);
+
 // Nothing moves on the table: no deal, no gather, no card flying, turning or sliding back.
 bool tavoloFermo(const Tavolo& t, Engine& e);
 // Still, and the input gate open: a player may act.
