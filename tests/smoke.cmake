@@ -39,6 +39,13 @@ if(MZ_XVFB_RUN AND MZ_SH)
                    ${CMAKE_BINARY_DIR})
   set_tests_properties(mazzetti_script_offline_clock PROPERTIES TIMEOUT 60)
 
+  # A file named with --store that is not the game's: the window leaves it as it is, plays without
+  # saving and shows the notice that says so.
+  add_test(NAME mazzetti_foreign_store
+           COMMAND ${MZ_SH} -c "d=$(mktemp -d) && printf 'pane\\n' > $d/note.txt && printf 'load Menu\\nrun 1\\ndump\\n' > $d/s.txt && out=$(${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/foreign_store env SDL_AUDIODRIVER=dummy \"$0\" --store $d/note.txt --script $d/s.txt 2> $d/err); s=$?; cat $d/err; echo \"$out\" | grep -q 'Impossibile salvare'; g=$?; test \"$(cat $d/note.txt)\" = pane -a \"$(ls $d)\" = \"$(printf 'err\\nnote.txt\\ns.txt')\"; f=$?; rm -rf $d; test $s -eq 0 -a $g -eq 0 -a $f -eq 0"
+                   $<TARGET_FILE:mazzetti>)
+  set_tests_properties(mazzetti_foreign_store PROPERTIES TIMEOUT 60)
+
   # A fault of the script: status 2 and the line, as the headless runner.
   foreach(case "unknown;load Menu\\nfrobnicate;^line 2: unknown command"
                "missing;load Menu\\ntap Nessuno;^line 2: no live object"

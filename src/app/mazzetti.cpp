@@ -26,9 +26,8 @@
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "app/runner/SdlHooks.h"
+#include "app/runner/SettingsFile.h"
 #include "content/Contenuto.h"
-#include "platform/MemoryStore.h"
-#include "platform/SqliteStore.h"
 #include "platform/sdl/SdlApp.h"
 #include "screens/Formato.h"
 
@@ -160,19 +159,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<mz::KeyValueStore> store;
-    if (args.store == ":memory:") {
-        store = std::make_unique<mz::MemoryStore>();
-    } else {
-        const std::filesystem::path storePath =
-            args.store.empty() ? mz::defaultStorePath() : args.store;
-        if (storePath.empty()) {
-            std::cerr << "mazzetti: no home folder; settings will not be kept\n";
-            store = std::make_unique<mz::MemoryStore>();
-        } else {
-            store = mz::SqliteStore::open(storePath, std::cerr);
-        }
-    }
+    // The player who gave the window a file that is not the game's still gets a game.
+    const std::unique_ptr<mz::KeyValueStore> store =
+        mz::openSettings(args.store.string(), std::cerr, mz::ForeignSettings::PlayWithoutSaving);
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
     // their own threads, and hand them to the engine once it exists.

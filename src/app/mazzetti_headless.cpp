@@ -8,12 +8,11 @@
 #include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
-#include "screens/Formato.h"
+#include "app/runner/SettingsFile.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
-#include "platform/MemoryStore.h"
-#include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "screens/Formato.h"
 
 namespace {
 
@@ -28,12 +27,10 @@ int runScript(const mz::HeadlessOptions& o) {
     }
     std::istream& script = o.script.empty() ? std::cin : file;
 
-    std::unique_ptr<mz::KeyValueStore> store;
-    if (o.store == ":memory:")
-        store = std::make_unique<mz::MemoryStore>();
-    else
-        store = mz::SqliteStore::open(
-            o.store.empty() ? mz::defaultStorePath() : std::filesystem::path(o.store), std::cerr);
+    // A file named with --store that is not the game's is refused, as a bad argument is.
+    const std::unique_ptr<mz::KeyValueStore> store =
+        mz::openSettings(o.store, std::cerr, mz::ForeignSettings::Refuse);
+    if (!store) return 2;
 
     mz::HeadlessHost host;
     mz::HeadlessAudio audio;

@@ -29,7 +29,7 @@ void Mazzo::onCreate() {
             if (GameObject* dorso = object().child(c))
                 if (auto* s = dorso->get<Sprite>()) s->picture = p;
     }
-    incrementa(ctx().store(), chiavi::partite);
+    ctx().store().increment(chiavi::partite);
     rotazioni = {78, 86, 94, 101};
     posizioni = Carta::ancore();
     startSequence("Distribuisci");

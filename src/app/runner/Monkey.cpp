@@ -96,6 +96,7 @@ void registraContenutoConSuoni(Engine& engine, const AudioLibrary& suoni) {
     registraProva(engine);
     registraTavolo(engine);
     registraSchermate(engine);
+    aggiungiAvvisoSalvataggio(engine);
 }
 
 namespace {
