@@ -185,6 +185,8 @@ void Engine::objectActivated(GameObject& object) {
 }
 
 void Engine::wake(GameObject& object) {
+    // Outside a frame too (a copy made by a tool), onCreate must not tear the world down.
+    const BusyScope busy(busy_);
     std::vector<Behaviour*> todo;
     walk(object, true, [&](GameObject& o) {
         for (auto& c : o.components_)
@@ -228,7 +230,7 @@ void Engine::runStarts() {
 }
 
 void Engine::refuseFromInside(const char* what) const {
-    if (busy_) throw std::logic_error(std::string(what) + " inside a frame or a scene load");
+    if (busy_) throw std::logic_error(std::string(what) + " from the game's own code");
 }
 
 // ---------------------------------------------------------------- frame
@@ -590,7 +592,13 @@ void Behaviour::startSequence(const std::string& name) {
     auto fn = findSequence(name);
     if (!fn)
         throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
-    Sequence s = fn(*this);
+    Sequence s = [&] {
+        // The body runs at once up to its first wait, from wherever this was called.
+        bool offStage = false;
+        Engine* e = object().engine();
+        const BusyScope busy(e ? e->busy_ : offStage);
+        return fn(*this);
+    }();
     s.rethrowIfFailed();
     if (!s.done()) sequences_.push_back(std::move(s));
 }

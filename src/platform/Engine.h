@@ -57,13 +57,13 @@ namespace mz {
 // then onStart of those enabled. A load asked for during those hooks is carried out straight
 // after, before any frame of the first scene. The last load asked for in a frame wins.
 //
-// CALLS FROM INSIDE. step() and loadSceneNow() are the backend's and the tools': called while a
-// frame or a load is under way (from any hook, sequence or scene builder) they would free the
-// objects whose code is running, so they throw std::logic_error instead and change nothing. A
-// behaviour that wants another scene calls loadScene(). Chains that might never end are cut
-// loudly, with std::runtime_error: a start phase whose onStart calls keep making behaviours to
-// start for more than kMaxRounds rounds, or more than kMaxRounds loads, each asked for while the
-// one before was being built. The game's own chains are a few rounds long.
+// CALLS FROM INSIDE. step() and loadSceneNow() are the backend's and the tools': called from the
+// game's own code (any hook, sequence, button click or scene builder, in a frame or out of one)
+// they would free the objects whose code is running, so they throw std::logic_error instead and
+// change nothing. A behaviour that wants another scene calls loadScene(). Chains that may not end
+// are cut loudly, with std::runtime_error: a start phase whose onStart calls keep making
+// behaviours to start for more than kMaxRounds rounds, or more than kMaxRounds loads, each asked
+// for while the one before was being built. The game's own chains are a few rounds long.
 //
 // TEMPLATES. Object trees registered by name, outside the world: never updated, drawn or found.
 // instantiate() makes a deep copy whose root is named after the template plus "(Clone)".
@@ -199,7 +199,7 @@ class Engine final : public Clock {
     void freeDestroyed();
     void freeTree(std::unique_ptr<GameObject> object);
     void performLoad(const std::string& name);
-    // Throws std::logic_error if a frame or a load is under way; `what` names the call.
+    // Throws std::logic_error while busy_ (see CALLS FROM INSIDE); `what` names the call.
     void refuseFromInside(const char* what) const;
     void record(const char* kind, const std::string& what);
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
@@ -228,7 +228,7 @@ class Engine final : public Clock {
     std::string pendingLoad_;
     std::string activeScene_;
     bool building_ = false;
-    bool busy_ = false;  // a frame or a load is under way
+    bool busy_ = false;  // a frame, a load or some behaviour's code is under way
 
     double time_ = 0;
     float deltaTime_ = 0;

@@ -194,7 +194,7 @@ class InHook final : public BehaviourOf<InHook> {
   public:
     static constexpr const char* kTypeName = "InHook";
     static const SequenceTable<InHook>& sequences() {
-        static const SequenceTable<InHook> t{{"Poi", &InHook::Poi}};
+        static const SequenceTable<InHook> t{{"Poi", &InHook::Poi}, {"Subito", &InHook::Subito}};
         return t;
     }
     std::string when;  // create, start, update, press, destroy or sequence
@@ -211,6 +211,10 @@ class InHook final : public BehaviourOf<InHook> {
     Sequence Poi() {
         co_await wait(0);
         run("sequence");
+    }
+    Sequence Subito() {
+        run("sequence");
+        co_await wait(0);
     }
 
   private:
@@ -263,6 +267,24 @@ TEST_F(LifecycleTest, LoadingAtOnceOrSteppingFromInsideAFrameOrALoadIsRefused) {
     // A scene's builder runs inside the load too.
     engine.registerScene("Annidata", [](Engine& e) { e.loadSceneNow("Altra"); });
     EXPECT_THROW(engine.loadSceneNow("Annidata"), std::logic_error);
+    // Behaviour code runs outside a frame too: a copy made by a tool is created at once, and a
+    // sequence started by one runs at once to its first wait.
+    for (size_t m = 0; m < misuses.size(); ++m) {
+        SCOPED_TRACE(m == 0 ? "loadSceneNow" : "step");
+        engine.loadSceneNow("Altra");
+        auto t = std::make_unique<GameObject>("Copia");
+        auto* h = t->add<InHook>();
+        h->when = "create";
+        h->act = misuses[m];
+        const GameObject* tmpl = engine.registerTemplate(std::move(t));
+        EXPECT_THROW(engine.instantiate(*tmpl), std::logic_error);
+        auto* live = engine.create("Viva")->add<InHook>();
+        live->when = "sequence";
+        live->act = misuses[m];
+        EXPECT_THROW(live->startSequence("Subito"), std::logic_error);
+        EXPECT_EQ(engine.find("Viva"), &live->object());
+    }
+
     // Outside a frame, after all that, both work again.
     engine.loadSceneNow("Altra");
     frames(1);
