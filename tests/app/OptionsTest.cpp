@@ -190,11 +190,9 @@ TEST(ShownText, UserTextIsQuotedEscapedAndCut) {
     // A huge line comes back as its beginning and its length.
     const std::string huge(10 * 1024 * 1024, 'x');
     const std::string s = shown(huge);
-    EXPECT_LT(s.size(), 100u);
-    EXPECT_EQ(s.rfind("\"xxxx", 0), 0u) << s;
-    EXPECT_NE(s.find("10485760 bytes"), std::string::npos) << s;
+    EXPECT_EQ(s, "\"" + std::string(kShownBytes, 'x') + "\"... (10485760 bytes)");
     // Nor is a character cut in two, nor an escape let through at the cut.
-    for (size_t lead = 50; lead < 70; ++lead) {
+    for (size_t lead = kShownBytes - 10; lead < kShownBytes + 4; ++lead) {
         const std::string t = shown(std::string(lead, 'a') + "\u00e0\u00e0\u00e0\x1b\x1b\x1b" +
                                     std::string(100, 'b'));
         expectSafe(t);

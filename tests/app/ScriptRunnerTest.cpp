@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
@@ -274,7 +275,7 @@ TEST(ScriptRunner, FaultsShowTheLineEscapedAndCut) {
         Banco b;
         EXPECT_EQ(b.run(script), 2);
         const std::string err = b.err.str();
-        EXPECT_LT(err.size(), 200u) << err.substr(0, 200);
+        EXPECT_LT(err.size(), kShownBytes + 100) << err.substr(0, 400);
         for (char c : err.substr(0, err.size() - 1)) {
             const auto u = static_cast<unsigned char>(c);
             ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in " << err;

@@ -23,8 +23,9 @@ std::optional<LocalTime> parseClock(std::string_view text);
 // Text from a command line or a script, made fit for an error message on a terminal: in double
 // quotes, with control characters (escape sequences among them) and bytes that are not UTF-8
 // written as \xNN, and cut after its first kShownBytes bytes (then "... (N bytes)"), so that a
-// hostile or binary line can neither drive the terminal nor flood it.
-constexpr std::size_t kShownBytes = 64;
+// hostile or binary line can neither drive the terminal nor flood it. The cut leaves room for a
+// long path or script line.
+constexpr std::size_t kShownBytes = 200;
 std::string shown(std::string_view text);
 
 // The game's version, as the build gives it.
