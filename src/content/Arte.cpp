@@ -1,5 +1,5 @@
 #include "ArteComune.h"
-#include "Contenuto.h"
+#include "content/Contenuto.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "Contenuto.h"
 #include "ProvaComportamenti.h"
+#include "content/Contenuto.h"
 
 namespace mz {
 

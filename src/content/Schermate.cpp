@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Contenuto.h"
 #include "SchermateComuni.h"
+#include "content/Contenuto.h"
 #include "screens/GDPR.h"
 #include "screens/GestoreDifficoltà.h"
 #include "screens/OpzioniRegole.h"

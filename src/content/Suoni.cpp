@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "Contenuto.h"
 #include "SuoniBrani.h"
+#include "content/Contenuto.h"
 
 namespace mz {
 

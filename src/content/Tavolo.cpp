@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Contenuto.h"
+#include "content/Contenuto.h"
 #include "screens/Lampeggia.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"

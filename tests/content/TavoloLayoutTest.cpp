@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../table/TavoloFixture.h"
+#include "table/TavoloFixture.h"
 
 namespace mz::test {
 namespace {
