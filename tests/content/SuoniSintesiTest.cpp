@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "content/SuoniSintesi.h"
+#include "content/suoni/SuoniSintesi.h"
 
 namespace mz::suoni {
 namespace {

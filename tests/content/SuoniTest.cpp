@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/Contenuto.h"
-#include "content/SuoniBrani.h"
+#include "content/suoni/SuoniBrani.h"
 
 namespace mz {
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "SchermateFixture.h"
-#include "content/SchermateComuni.h"
+#include "content/scene/SchermateComuni.h"
 #include "screens/Statistiche.h"
 #include "settings/Chiavi.h"
 
