@@ -17,7 +17,7 @@
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace {
 

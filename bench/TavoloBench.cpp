@@ -16,7 +16,7 @@
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
 #include "table/Carta.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
 #include "table/Riavvolgi.h"

@@ -1,7 +1,7 @@
-#include "GestoreDifficoltà.h"
+#include "GestoreDifficolta.h"
 
 #include "Clic.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace mz {
 

@@ -1,4 +1,4 @@
-#include "Lampeggia.h"
+#include "LampeggiaScala.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "lampeggio.h"
+#include "lampeggioAlfa.h"
 
 namespace mz {
 

@@ -1,4 +1,4 @@
-#include "Difficolta.h"
+#include "ChiaviDifficolta.h"
 
 namespace mz {
 

@@ -1,4 +1,4 @@
-#include "Difficoltà.h"
+#include "Difficolta.h"
 
 namespace mz {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Carta.h"
-#include "Difficoltà.h"
+#include "Difficolta.h"
 #include "Mazzo.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
-#include "settings/Difficolta.h"
+#include "settings/ChiaviDifficolta.h"
 #include "settings/RegolaSuono.h"
 
 namespace mz {

@@ -9,7 +9,7 @@
 #include "Retro.h"
 #include "Riavvolgi.h"
 #include "settings/Chiavi.h"
-#include "settings/Difficolta.h"
+#include "settings/ChiaviDifficolta.h"
 #include "settings/RegolaSuono.h"
 
 namespace mz {

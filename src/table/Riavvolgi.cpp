@@ -3,7 +3,7 @@
 #include "Visibilita.h"
 
 #include "Carta.h"
-#include "Difficoltà.h"
+#include "Difficolta.h"
 #include "GestoreGioco.h"
 #include "settings/RegolaSuono.h"
 

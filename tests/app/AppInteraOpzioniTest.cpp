@@ -6,7 +6,7 @@
 #include "AppIntera.h"
 #include "screens/SwitchM.h"
 #include "screens/SwitchS.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace mz::test::app {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "AppIntera.h"
 #include "screens/Indirizzi.h"
-#include "screens/Lampeggia.h"
-#include "table/Difficoltà.h"
+#include "screens/LampeggiaScala.h"
+#include "table/Difficolta.h"
 
 namespace mz::test::app {
 namespace {

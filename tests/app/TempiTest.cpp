@@ -18,7 +18,7 @@
 #include "screens/Vota.h"
 #include "settings/Chiavi.h"
 #include "table/Carta.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
 #include "table/Riavvolgi.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "SchermateFixture.h"
-#include "screens/GestoreDifficoltà.h"
+#include "screens/GestoreDifficolta.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SwitchM.h"
 #include "screens/SwitchS.h"
 #include "settings/Chiavi.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace mz::test::screens {
 namespace {

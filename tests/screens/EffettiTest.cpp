@@ -4,11 +4,11 @@
 #include <string>
 
 #include "SchermateFixture.h"
-#include "screens/Lampeggia.h"
+#include "screens/LampeggiaScala.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/TransizioneScompari.h"
-#include "screens/lampeggio.h"
+#include "screens/lampeggioAlfa.h"
 #include "screens/scurisci.h"
 
 namespace mz::test::screens {

@@ -5,7 +5,7 @@
 #include "screens/Statistiche.h"
 #include "screens/scurisci.h"
 #include "settings/Chiavi.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace mz::test::screens {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/MemoryStore.h"
 #include "settings/Chiavi.h"
-#include "settings/Difficolta.h"
+#include "settings/ChiaviDifficolta.h"
 #include "settings/RegolaSuono.h"
 
 namespace mz {

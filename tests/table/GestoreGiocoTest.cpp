@@ -1,5 +1,5 @@
 #include "TavoloFixture.h"
-#include "screens/Lampeggia.h"
+#include "screens/LampeggiaScala.h"
 #include "settings/Chiavi.h"
 
 namespace mz::test {

@@ -8,7 +8,7 @@
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 
 namespace mz {

@@ -11,7 +11,7 @@
 #include "app/runner/Options.h"
 #include "app/runner/StateDump.h"
 #include "platform/headless/HeadlessHost.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 
 namespace mz {
 

@@ -4,11 +4,11 @@
 #include "SchermateComuni.h"
 #include "content/Contenuto.h"
 #include "screens/GDPR.h"
-#include "screens/GestoreDifficoltà.h"
+#include "screens/GestoreDifficolta.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
-#include "screens/lampeggio.h"
-#include "table/Difficoltà.h"
+#include "screens/lampeggioAlfa.h"
+#include "table/Difficolta.h"
 
 namespace mz {
 

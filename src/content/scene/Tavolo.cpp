@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "content/Contenuto.h"
-#include "screens/Lampeggia.h"
+#include "screens/LampeggiaScala.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/scurisci.h"
 #include "table/Carta.h"
-#include "table/Difficoltà.h"
+#include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
 #include "table/Retro.h"
