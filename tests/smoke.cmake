@@ -67,4 +67,16 @@ if(MZ_SH)
   add_test(NAME mazzetti_script_unreadable
            COMMAND ${MZ_SH} -c "\"$0\" --script /nonexistent/script.txt 2>&1 | grep -q 'cannot read the script' && { \"$0\" --script /nonexistent/script.txt 2>/dev/null; test $? -eq 2; }"
                    $<TARGET_FILE:mazzetti>)
+  # Nor is a folder a script.
+  add_test(NAME mazzetti_script_folder
+           COMMAND ${MZ_SH} -c "\"$0\" --script \"$1\" 2>&1 | grep -q 'is a folder' && { \"$0\" --script \"$1\" >/dev/null 2>&1; test $? -eq 2; }"
+                   $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR})
+  # Asked for, the usage and the version go to standard output, with status 0.
+  foreach(case "help;^usage: mazzetti " "version;^mazzetti ${PROJECT_VERSION}$")
+    list(GET case 0 name)
+    list(GET case 1 pattern)
+    add_test(NAME mazzetti_${name}
+             COMMAND ${MZ_SH} -c "out=$(\"$0\" --${name} 2>\"$1\") && test ! -s \"$1\" && echo \"$out\" | head -n 1 | grep -q '${pattern}'"
+                     $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR}/smoke/${name}.err)
+  endforeach()
 endif()

@@ -8,6 +8,8 @@ MZ_RUNTIME_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-
 libcairo2-dev libsqlite3-dev libglm-dev nlohmann-json3-dev fonts-dejavu-core"
 # And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test.
 MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth"
+# And the sanitizer build, made with clang so that the code is kept building on a second compiler.
+MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
 
 mz_missing_packages() {
     local p missing=""
@@ -35,10 +37,24 @@ mz_ensure_packages() {
     fi
 }
 
-# mz_build DIR [CMAKE OPTIONS...]: configures (once) and builds in DIR.
+# mz_build DIR [CMAKE OPTIONS...]: configures (once) and builds in DIR with the C++ compiler
+# $MZ_CXX (g++ unless told). CMake cannot change the compiler of a configured folder, so one
+# configured by another compiler is made anew.
 mz_build() {
-    local dir=$1
+    local dir=$1 cxx had
     shift
-    cmake -S "$MZ_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cxx=$(command -v "${MZ_CXX:-g++}")
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        had=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+        if [ "$(readlink -f "$had")" != "$(readlink -f "$cxx")" ]; then
+            echo "Rebuilding $dir with $cxx"
+            rm -rf "$dir"
+        fi
+    fi
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$MZ_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    else
+        cmake -S "$MZ_ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
+    fi
     cmake --build "$dir"
 }

@@ -2,6 +2,7 @@
 //   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
 //   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
 //            [--screenshot PATH]
+//   mazzetti --help | --version
 // With a script, the window plays it as mazzetti-headless would (same commands, same exit
 // status), drawing every frame, and the program ends with the script.
 #include <charconv>
@@ -38,12 +39,8 @@ constexpr const char* kUsage =
     "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]\n"
     "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
     "                [--scene NAME] [--screenshot PATH]\n"
+    "       mazzetti --help | --version\n"
     "  --store :memory: keeps the settings only until the program ends";
-
-int usage() {
-    std::cerr << kUsage << "\n";
-    return 2;
-}
 
 template <class T>
 std::optional<T> parseNumber(std::string_view s) {
@@ -62,12 +59,18 @@ struct Arguments {
     std::string script;
     std::optional<mz::LocalTime> clock;
     bool offline = false;
+    bool help = false;
+    bool version = false;
 };
 
 // Fills `out`; false on anything it does not understand.
 bool parse(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--help" || flag == "-h" || flag == "--version") {
+            (flag == "--version" ? out.version : out.help) = true;
+            return true;
+        }
         if (flag == "--offline") {
             out.offline = true;
             continue;
@@ -148,14 +151,25 @@ int main(int argc, char** argv) {
     mz::usaSeparatoreDiSistema();
     StartupTimes times;
     Arguments args;
-    if (!parse(argc, argv, args)) return usage();
+    if (!parse(argc, argv, args)) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    if (args.help) {
+        std::cout << kUsage << "\n";
+        return 0;
+    }
+    if (args.version) {
+        std::cout << "mazzetti " << mz::version() << "\n";
+        return 0;
+    }
     const bool scripted = !args.script.empty();
 
     std::ifstream script;
     if (scripted) {
-        script.open(args.script);
-        if (!script) {
-            std::cerr << "cannot read the script " << args.script << "\n";
+        if (const std::string wrong = mz::ScriptRunner::openScript(args.script, script);
+            !wrong.empty()) {
+            std::cerr << wrong << "\n";
             return mz::ScriptRunner::kScriptFault;
         }
     }
@@ -210,7 +224,7 @@ int main(int argc, char** argv) {
         std::string scene = args.scene;
         if (scene.empty() && !scripted) scene = engine.hasScene("Splash") ? "Splash" : "Prova";
         if (!scene.empty() && !engine.hasScene(scene)) {
-            std::cerr << "mazzetti: there is no scene \"" << scene << "\"\n";
+            std::cerr << "mazzetti: there is no scene " << mz::shown(scene) << "\n";
             return 2;
         }
         if (scripted) {

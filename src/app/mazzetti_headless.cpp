@@ -8,21 +8,21 @@
 #include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
-#include "screens/Formato.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "screens/Formato.h"
 
 namespace {
 
 int runScript(const mz::HeadlessOptions& o) {
     std::ifstream file;
     if (!o.script.empty()) {
-        file.open(o.script);
-        if (!file) {
-            std::cerr << "cannot read the script " << o.script << '\n';
+        if (const std::string wrong = mz::ScriptRunner::openScript(o.script, file);
+            !wrong.empty()) {
+            std::cerr << wrong << '\n';
             return mz::ScriptRunner::kScriptFault;
         }
     }
@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         mz::parseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << mz::headlessUsage();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "mazzetti-headless " << mz::version() << '\n';
         return 0;
     }
     if (!parsed.error.empty()) {

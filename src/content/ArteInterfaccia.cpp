@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kFont = "DejaVu Sans";
 const Colore kOro = rgb(0xf2c14e);
-const Colore kOroScuro = rgb(0x8a5a10);
 const Colore kBianco = rgb(0xfffdf5);
 
 void rettangolo(cairo_t* cr, double w, double h, Colore c) {

@@ -7,6 +7,7 @@
 #include "screens/GestoreDifficoltà.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
+#include "screens/lampeggio.h"
 #include "table/Difficoltà.h"
 
 namespace mz {
@@ -20,6 +21,10 @@ void scenaSplash(Engine& e) {
     GameObject* avviso =
         testo(e, "Testo", "Nessuna connessione a Internet.\nCollegati alla rete per giocare.",
               m.piccolo(), {m.x(0.5f), m.y(0.2f)}, m.px(460, 96));
+    // It blinks, since the splash ends the game at its fourth second and a still caption on a
+    // still screen is easy to miss; bold, so that it still reads at the blink's half opacity.
+    avviso->get<UiText>()->bold = true;
+    avviso->add<lampeggio>();
     avviso->setActive(false);
     // Last, so that its image covers everything when it fades in.
     GameObject* o = e.create("SplashScreen");

@@ -7,8 +7,18 @@
 namespace mz {
 
 namespace {
-constexpr int kMaxChainedLoads = 16;
-constexpr int kMaxStartRounds = 64;
+// Marks the engine busy for a frame or a load, and not after, however that ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+    bool was_;
+};
 
 template <class F>
 void walk(GameObject& o, bool activeOnly, const F& f) {
@@ -175,6 +185,8 @@ void Engine::objectActivated(GameObject& object) {
 }
 
 void Engine::wake(GameObject& object) {
+    // Outside a frame too (a copy made by a tool), onCreate must not tear the world down.
+    const BusyScope busy(busy_);
     std::vector<Behaviour*> todo;
     walk(object, true, [&](GameObject& o) {
         for (auto& c : o.components_)
@@ -199,12 +211,16 @@ void Engine::collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) co
 
 void Engine::runStarts() {
     std::vector<Behaviour*> list;
-    for (int round = 0; round < kMaxStartRounds; ++round) {
+    for (int round = 0;; ++round) {
         collectBehaviours(list, true);
         bool any = false;
         for (Behaviour* b : list) {
             if (!b->created_ || b->started_ || !b->enabled) continue;
             if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+            if (round == kMaxRounds)
+                throw std::runtime_error(
+                    "starts keep making more behaviours to start: stopped at \"" +
+                    b->object().name() + "\"");
             b->started_ = true;
             any = true;
             b->onStart();
@@ -213,9 +229,15 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::refuseFromInside(const char* what) const {
+    if (busy_) throw std::logic_error(std::string(what) + " from the game's own code");
+}
+
 // ---------------------------------------------------------------- frame
 
 void Engine::step(float dt) {
+    refuseFromInside("step()");
+    const BusyScope busy(busy_);
     ++frame_;
     time_ += dt;
     deltaTime_ = dt;
@@ -310,13 +332,15 @@ void Engine::loadScene(const std::string& name) {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+    refuseFromInside("loadSceneNow() (a behaviour asks with loadScene())");
     if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
     performLoad(name);
 }
 
 void Engine::performLoad(const std::string& first) {
+    const BusyScope busy(busy_);
     std::string name = first;
-    for (int chain = 0; chain < kMaxChainedLoads; ++chain) {
+    for (int chain = 0; chain < kMaxRounds; ++chain) {
         freeDestroyed();
         std::vector<std::unique_ptr<GameObject>> leaving;
         for (auto& r : roots_)
@@ -587,7 +611,13 @@ void Behaviour::startSequence(const std::string& name) {
     auto fn = findSequence(name);
     if (!fn)
         throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
-    Sequence s = fn(*this);
+    Sequence s = [&] {
+        // The body runs at once up to its first wait, from wherever this was called.
+        bool offStage = false;
+        Engine* e = object().engine();
+        const BusyScope busy(e ? e->busy_ : offStage);
+        return fn(*this);
+    }();
     s.rethrowIfFailed();
     if (!s.done()) sequences_.push_back(std::move(s));
 }

@@ -30,7 +30,7 @@ namespace mz {
 //      (onPress, onRelease, button clicks); then, if the pointer that pressed an object in an
 //      earlier frame is still down, that object gets one onDrag.
 //   3. Start: onStart of every enabled behaviour on an active object that has not started yet,
-//      including those that appear while this phase runs.
+//      including those that appear while this phase runs (in rounds: see CALLS FROM INSIDE).
 //   4. Update: onUpdate of every enabled, started behaviour on an active object, in hierarchy
 //      order. Objects made during this phase are updated from the next frame on.
 //   5. Sequences: every sequence whose wait is over resumes and runs to its next wait.
@@ -60,6 +60,14 @@ namespace mz {
 // then onStart of those enabled. A load asked for during those hooks is carried out straight
 // after, before any frame of the first scene. The last load asked for in a frame wins.
 //
+// CALLS FROM INSIDE. step() and loadSceneNow() are the backend's and the tools': called from the
+// game's own code (any hook, sequence, button click or scene builder, in a frame or out of one)
+// they would free the objects whose code is running, so they throw std::logic_error instead and
+// change nothing. A behaviour that wants another scene calls loadScene(). Chains that may not end
+// are cut loudly, with std::runtime_error: a start phase whose onStart calls keep making
+// behaviours to start for more than kMaxRounds rounds, or more than kMaxRounds loads, each asked
+// for while the one before was being built. The game's own chains are a few rounds long.
+//
 // TEMPLATES. Object trees registered by name, outside the world: never updated, drawn or found.
 // instantiate() makes a deep copy whose root is named after the template plus "(Clone)".
 //
@@ -67,6 +75,9 @@ namespace mz {
 // backend caps a frame at a third of a second; the headless one steps what the script asks.
 class Engine final : public Clock {
   public:
+    // See CALLS FROM INSIDE.
+    static constexpr int kMaxRounds = 16;
+
     Engine(Host& host, AudioDevice& audio, KeyValueStore& store);
     ~Engine() override;
     Engine(const Engine&) = delete;
@@ -107,11 +118,14 @@ class Engine final : public Clock {
     void forEachObject(const std::function<void(GameObject&)>& f) const;
 
     // ---- scenes
+    // At the end of this frame (or straight after the load under way).
     void loadScene(const std::string& name);
+    // At once; only from outside a frame or a load (see CALLS FROM INSIDE).
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
 
     // ---- time
+    // One frame; only from outside a frame or a load (see CALLS FROM INSIDE).
     void step(float dt);
     float deltaTime() const { return deltaTime_; }
     double gameTime() const override { return time_; }
@@ -138,6 +152,9 @@ class Engine final : public Clock {
     void pointerPressed(Vec2 screen);
     void pointerMoved(Vec2 screen);
     void pointerReleased(Vec2 screen);
+    // What holds the pointer since its press: the pressed object or button; nullptr while the
+    // pointer is up, after a press that reached nothing, and once what it pressed is freed.
+    GameObject* pressedObject() const { return pressed_ ? pressed_ : pressedButton_; }
     // What a press at this screen point would reach (for tools and tests).
     GameObject* colliderAt(Vec2 screen) const;
     GameObject* uiAt(Vec2 screen) const;
@@ -185,6 +202,8 @@ class Engine final : public Clock {
     void freeDestroyed();
     void freeTree(std::unique_ptr<GameObject> object);
     void performLoad(const std::string& name);
+    // Throws std::logic_error while busy_ (see CALLS FROM INSIDE); `what` names the call.
+    void refuseFromInside(const char* what) const;
     void record(const char* kind, const std::string& what);
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
     std::vector<int> hierarchyPath(const GameObject& o) const;
@@ -212,6 +231,7 @@ class Engine final : public Clock {
     std::string pendingLoad_;
     std::string activeScene_;
     bool building_ = false;
+    bool busy_ = false;  // a frame, a load or some behaviour's code is under way
 
     double time_ = 0;
     float deltaTime_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -84,7 +85,7 @@ class WindowHooks : public testing::Test {
         hooks = std::make_unique<SdlHooks>(*app, host);
         runner = std::make_unique<ScriptRunner>(app->engine(), *hooks, out);
         dir = fs::temp_directory_path() /
-              ("mz_window_hooks_" +
+              ("mz_window_hooks_" + std::to_string(::getpid()) + "_" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "platform/sdl/SdlApp.h"
@@ -32,7 +33,7 @@ class SdlHooks final : public ScriptHooks {
     }
     void setOnline(bool online) override { host_.online = online; }
     void screenshot(const std::string& path) override {
-        if (!app_.screenshot(path)) throw ScriptError("screenshot: cannot write " + path);
+        if (!app_.screenshot(path)) throw ScriptError("screenshot: cannot write " + shown(path));
     }
     void resize(int width, int height) override {
         app_.resize(width, height);
