@@ -14,13 +14,19 @@ target_compile_options(icona PRIVATE ${MZ_WARNINGS})
 target_link_libraries(icona PRIVATE mz_game)
 
 function(mz_icone target pattern)
+  set(run)
+  if(MZ_SANITIZE)
+    # Fontconfig keeps its caches to the end; LeakSanitizer would fail the build for them.
+    set(run ${CMAKE_COMMAND} -E env
+            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lib/lsan.supp:print_suppressions=0)
+  endif()
   set(files)
   foreach(size ${ARGN})
     string(REPLACE "@SIZE@" "${size}" file "${pattern}")
     get_filename_component(dir "${file}" DIRECTORY)
     add_custom_command(OUTPUT ${file}
                        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-                       COMMAND icona ${file} ${size}
+                       COMMAND ${run} $<TARGET_FILE:icona> ${file} ${size}
                        DEPENDS icona
                        COMMENT "Painting the ${size} px icon"
                        VERBATIM)

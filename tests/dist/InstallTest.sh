@@ -128,16 +128,21 @@ done
 
 # The game as the menu starts it, in a home folder of its own with XDG_DATA_HOME set, then the
 # headless runner with it unset: each writes its settings file and nothing else.
+# A bare environment, so that nothing points the programs elsewhere; the sanitizers' settings
+# pass, for a sanitizer build.
 home=$tmp/home
 mkdir -p "$home"
+bare=(env -i PATH=/usr/bin:/bin HOME="$home")
+for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!v:-}" ] || bare+=("$v=${!v}")
+done
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/dati" SDL_AUDIODRIVER=dummy \
-    DBUS_SESSION_BUS_ADDRESS=disabled: \
+"${bare[@]}" XDG_DATA_HOME="$home/dati" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
     xvfb-run -a -f "$xauth" -s '-screen 0 1080x1920x24' \
     bash "$0" --window "$exec_line" "$tmp/menu.png" || fail "the installed game in its window"
 "$check" check "$tmp/menu.png" || fail "the menu's picture is blank"
-printf 'load Menu\nrun 1\n' | env -i PATH=/usr/bin:/bin HOME="$home" \
-    "$prefix/bin/mazzetti-headless" || fail "the installed headless runner"
+printf 'load Menu\nrun 1\n' | "${bare[@]}" "$prefix/bin/mazzetti-headless" ||
+    fail "the installed headless runner"
 written=$(cd "$home" && find . -type f | sort | tr '\n' ' ')
 [ "$written" = "./.local/share/mazzetti/mazzetti.db ./dati/mazzetti/mazzetti.db " ] ||
     fail "the installed programs wrote: $written"

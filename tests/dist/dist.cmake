@@ -14,3 +14,13 @@ if(MZ_BASH AND TARGET mz_window_png)
   set_tests_properties(mazzetti_install PROPERTIES TIMEOUT 120
                        ENVIRONMENT "DBUS_SESSION_BUS_ADDRESS=disabled:")
 endif()
+
+# The package is made from the ordinary build only: one made from a sanitizer build is not one
+# anybody would ship.
+if(MZ_BASH AND NOT MZ_SANITIZE)
+  list(JOIN MZ_ICON_SIZES " " _sizes)
+  add_test(NAME mazzetti_package
+           COMMAND ${MZ_BASH} ${CMAKE_SOURCE_DIR}/tests/dist/PackageTest.sh ${CMAKE_SOURCE_DIR}
+                   ${CMAKE_BINARY_DIR} ${MZ_APP_ID} ${PROJECT_VERSION} "${_sizes}")
+  set_tests_properties(mazzetti_package PROPERTIES TIMEOUT 120)
+endif()
