@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# InstallTest.sh SOURCE_DIR BUILD_DIR APP_ID "ICON SIZES" XAUTH CHECK
+# InstallTest.sh SOURCE_DIR BUILD_DIR APP_ID "ICON SIZES" CHECK
 # Installs the build into a temporary prefix and reads the tree as a desktop would: the programs,
 # the menu entry and the listing (both validated), the icons at every size, the manual pages
 # (clean roff that documents every option the programs accept). Then starts the game as the menu
@@ -58,8 +58,7 @@ root=$1
 build=$2
 id=$3
 sizes=$4
-xauth=$5
-check=$6
+check=$5
 for tool in desktop-file-validate appstreamcli groff file xvfb-run xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/test installs it)"
 done
@@ -110,8 +109,9 @@ for s in $sizes; do
 done
 
 # The manual pages: no roff warnings, and every option of the usage described in OPTIONS.
-"$prefix/bin/mazzetti" --no-such-option 2>"$tmp/usage-mazzetti" && fail "a bad option passed"
-"$prefix/bin/mazzetti-headless" --help >"$tmp/usage-mazzetti-headless"
+for p in mazzetti mazzetti-headless; do
+    "$prefix/bin/$p" --help >"$tmp/usage-$p" || fail "$p --help"
+done
 for p in mazzetti mazzetti-headless; do
     page=$prefix/share/man/man6/$p.6.gz
     [ -f "$page" ] || fail "no manual page for $p"
@@ -138,7 +138,7 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
 done
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 "${bare[@]}" XDG_DATA_HOME="$home/dati" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
-    xvfb-run -a -f "$xauth" -s '-screen 0 1080x1920x24' \
+    xvfb-run -a -f "$tmp/xauth" -s '-screen 0 1080x1920x24' \
     bash "$0" --window "$exec_line" "$tmp/menu.png" || fail "the installed game in its window"
 "$check" check "$tmp/menu.png" || fail "the menu's picture is blank"
 printf 'load Menu\nrun 1\n' | "${bare[@]}" "$prefix/bin/mazzetti-headless" ||

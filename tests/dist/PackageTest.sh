@@ -2,7 +2,8 @@
 # PackageTest.sh SOURCE_DIR BUILD_DIR APP_ID VERSION "ICON SIZES"
 # Makes the Debian package from the build with scripts/package and reads it back: its name,
 # version and architecture, dependencies on the libraries the programs link and on the fonts they
-# open by path, and a tree under /usr whose menu entry starts /usr/bin/mazzetti.
+# open by path, a tree under /usr whose menu entry starts /usr/bin/mazzetti, and programs that
+# say the same version.
 set -euo pipefail
 root=$1
 build=$2
@@ -50,7 +51,10 @@ awk '$6 !~ /^\.\/(usr\/.*)?$/ { print; bad = 1 } END { exit bad }' "$tmp/content
 dpkg-deb -x "$deb" "$tmp/root"
 grep -qx "Exec=/usr/bin/mazzetti" "$tmp/root/usr/share/applications/$id.desktop" ||
     fail "the menu entry does not start /usr/bin/mazzetti"
+# The programs say the package's version, and are stripped of their debugging sections.
 for p in mazzetti mazzetti-headless; do
+    said=$("$tmp/root/usr/bin/$p" --version) || fail "$p --version"
+    [ "$said" = "$p $version" ] || fail "$p --version says \"$said\""
     file -b "$tmp/root/usr/bin/$p" | grep -q ", stripped" || fail "$p is not stripped"
 done
 echo "$(basename "$deb"): $depends"
