@@ -1,13 +1,18 @@
-# Shared by scripts/play and scripts/test: installs what is missing and builds.
+# Shared by scripts/play, scripts/test and scripts/package: installs what is missing and builds.
 # shellcheck shell=bash
 
 MZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# What scripts/package needs beyond the build: dpkg-shlibdeps finds the package's dependencies,
+# and CPack asks `file` which installed files are programs.
+MZ_PACKAGE_PACKAGES="dpkg-dev file"
 # Debian 12 packages the game needs to build and run.
 MZ_RUNTIME_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 libcairo2-dev libsqlite3-dev libglm-dev nlohmann-json3-dev fonts-dejavu-core"
-# And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test.
-MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth"
+# And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test;
+# the desktop's validators, roff and X tools for the install test; and what the package needs.
+MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+desktop-file-utils appstream groff-base $MZ_PACKAGE_PACKAGES"
 # And the sanitizer build, made with clang so that the code is kept building on a second compiler.
 MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
 

@@ -5,6 +5,9 @@
 //   mazzetti --help | --version
 // With a script, the window plays it as mazzetti-headless would (same commands, same exit
 // status), drawing every frame, and the program ends with the script.
+#include <SDL.h>
+#include <cairo.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -29,6 +32,7 @@
 #include "app/runner/SdlHooks.h"
 #include "app/runner/SettingsFile.h"
 #include "content/Contenuto.h"
+#include "platform/sdl/Drawing.h"
 #include "platform/sdl/SdlApp.h"
 #include "screens/Formato.h"
 
@@ -135,6 +139,40 @@ std::uint32_t clockSeed() {
     return static_cast<std::uint32_t>(t ^ (t >> 32));
 }
 
+using Superficie = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// The window wears the icon of the menu entry, painted by the same painter rather than read from
+// the installed file, so that a game run from its build folder has it too. In straight alpha, as
+// SDL wants it.
+Superficie dipingiIcona() {
+    constexpr int lato = 64;
+    mz::PictureLibrary pictures;
+    mz::registraArte(pictures);
+    Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lato, lato),
+                 cairo_surface_destroy);
+    if (const mz::PictureLibrary::Painter* painter = pictures.find("icona")) {
+        cairo_t* cr = cairo_create(s.get());
+        (*painter)(cr, lato, lato);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(s.get());
+    if (unsigned char* pixels = cairo_image_surface_get_data(s.get()))
+        mz::unpremultiply(pixels, lato, lato, cairo_image_surface_get_stride(s.get()));
+    return s;
+}
+
+void mettiIcona(SDL_Window* window, cairo_surface_t* s) {
+    unsigned char* pixels = cairo_image_surface_get_data(s);
+    if (!pixels) return;
+    // Cairo's ARGB32 is a native-endian 32-bit word, as SDL's ARGB8888.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), 32,
+        cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +221,8 @@ int main(int argc, char** argv) {
     mz::registraSuoni(sounds);
     // So are the fonts of the painted titles; the future waits for it at the latest on exit.
     auto caratteri = std::async(std::launch::async, mz::preparaCaratteri);
+    // And the window's icon (a few milliseconds that the first frame need not wait for).
+    auto icona = std::async(std::launch::async, dipingiIcona);
     times.mark("sound synthesis started");
 
     try {
@@ -198,6 +238,8 @@ int main(int argc, char** argv) {
         times.mark("hosts");
         mz::SdlApp app(*store, options);
         times.mark("window, renderer and sound device");
+        mettiIcona(app.window(), icona.get().get());
+        times.mark("icon");
         mz::Engine& engine = app.engine();
         try {
             mz::registraContenutoConSuoni(engine, sounds);

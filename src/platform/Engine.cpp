@@ -434,16 +434,35 @@ GameObject* Engine::uiAt(Vec2 p) const {
 }
 
 GameObject* Engine::colliderAt(Vec2 p) const {
+    // Twice the signed area of the triangle a, b, c on the screen.
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    // Less than this (square pixels) is a box seen edge-on or shrunk away, up to rounding.
+    constexpr float kMinArea = 1;
     GameObject* best = nullptr;
     for (size_t i = 0; i < roots_.size(); ++i)
         walk(*roots_[i], true, [&](GameObject& o) {
             const BoxCollider* c = o.get<BoxCollider>();
             if (!c || !c->enabled) return;
-            const float depth = o.position().z - camera_.position.z;
-            const Vec3 w = camera_.screenToWorld({p.x, p.y, depth});
-            const glm::vec4 local = glm::inverse(o.worldMatrix()) * glm::vec4(w, 1);
-            if (std::abs(local.x - c->offset.x) > c->size.x / 2) return;
-            if (std::abs(local.y - c->offset.y) > c->size.y / 2) return;
+            // The box's corners as the camera projects them, the way the renderer places a
+            // sprite: a turned box narrows on the screen, and one seen edge-on covers nothing.
+            const glm::mat4 m = o.worldMatrix();
+            const float hx = c->size.x / 2, hy = c->size.y / 2;
+            const Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            Vec2 q[4];
+            for (int k = 0; k < 4; ++k) {
+                const Vec3 s = camera_.worldToScreen(Vec3(m * Vec4(c->offset + corners[k], 0, 1)));
+                if (camera_.perspective && s.z <= 0) return;  // behind the camera
+                q[k] = {s.x, s.y};
+            }
+            const float area = cross(q[0], q[1], q[2]) + cross(q[0], q[2], q[3]);
+            if (std::abs(area) < 2 * kMinArea) return;
+            // A flat quad in front of the camera projects convex: inside is the same side of
+            // every edge (a mirrored box winds the other way).
+            const float verso = area > 0 ? 1.0f : -1.0f;
+            for (int k = 0; k < 4; ++k)
+                if (verso * cross(q[k], q[(k + 1) % 4], p) < 0) return;
             if (!best || drawnAbove(o, *best)) best = &o;
         });
     return best;

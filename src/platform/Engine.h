@@ -43,7 +43,10 @@ namespace mz {
 // with catchesPointer (which swallows the press). Otherwise it goes to the world: the topmost
 // enabled collider on an active object under the pointer, topmost meaning drawn on top: by the
 // object's sprite's sorting layer, then its sorting order, then hierarchy order (an object
-// without a sprite counts as layer "Default", order 0). The pressed object captures the pointer:
+// without a sprite counts as layer "Default", order 0). A collider's box lies in its object's
+// own x-y plane and is under the pointer where the camera projects it on the screen, as a sprite
+// is drawn: a turned box covers less, and a box seen edge-on (or scaled to nothing) covers
+// nothing and takes no press. The pressed object captures the pointer:
 // its drag steps and its release reach it wherever the pointer goes, until it is freed.
 // A button click is a press and a release both over the same enabled button.
 //

@@ -242,9 +242,10 @@ Inspection inspect(sqlite3* db) {
 
 // Another copy of the game holds the lock only for a commit. Asking again every millisecond gets
 // in between its commits, where SQLite's own backing off (up to a tenth of a second a try) can
-// lose to a busy neighbour for as long as it waits.
+// lose to a busy neighbour for as long as it waits. Up to five seconds: a commit that syncs to a
+// loaded disk can hold the lock for more than one, and a late frame costs less than a lost count.
 int retryWhileBusy(void*, int tries) {
-    if (tries >= 1000) return 0;
+    if (tries >= 5000) return 0;
     ::usleep(1000);
     return 1;
 }

@@ -427,6 +427,38 @@ TEST_F(PointerTest, APressGoesToTheTopmostEnabledCollider) {
     EXPECT_EQ(engine.colliderAt(screen({1.6f, 0, 0})), nullptr);
 }
 
+// A box turned about its upright axis narrows on the screen as it is drawn; turned edge-on it
+// covers nothing, however high its sorting order, so a press falls through to what is seen.
+TEST_F(PointerTest, APressReachesABoxOnlyWhereTheCameraSeesIt) {
+    struct Caso {
+        float gradi;  // turn about y
+        float x;      // where the press lands on the table plane
+        bool presa;
+    };
+    // The box is 1 wide: turned 60 or 120 degrees it shows about 0.25 each side of its centre.
+    const Caso casi[] = {
+        {0, 0.45f, true},   {60, 0.1f, true}, {60, 0.4f, false},  {90, 0, false},    {90, 2, false},
+        {90, -3.6f, false}, {270, 0, false},  {-90, 1.2f, false}, {120, 0.2f, true},
+    };
+    GameObject* sotto = card("Sotto", {0, 0, 0}, "Default", 1);
+    sotto->get<BoxCollider>()->enabled = false;
+    GameObject* girata = card("Girata", {0, 0, -0.5f}, "Default", 9);
+    frames(1);
+    for (const Caso& c : casi) {
+        girata->setEulerAngles({0, c.gradi, 0});
+        EXPECT_EQ(engine.colliderAt(screen({c.x, 0, 0})) == girata, c.presa)
+            << c.gradi << " degrees, at x " << c.x;
+    }
+    // Edge-on, it hides nothing from the box beneath it.
+    sotto->get<BoxCollider>()->enabled = true;
+    girata->setEulerAngles({0, 90, 0});
+    EXPECT_EQ(engine.colliderAt(screen({0.2f, 0, 0})), sotto);
+    // Shrunk to nothing, it covers nothing either.
+    girata->setEulerAngles({0, 0, 0});
+    girata->setLocalScale({0, 1, 1});
+    EXPECT_EQ(engine.colliderAt(screen({0.2f, 0, 0})), sotto);
+}
+
 TEST_F(PointerTest, DragStepsFollowThePressAndTheReleaseReachesThePressedObjectAnywhere) {
     card("A", {0, 0, 0}, "Default", 1);
     card("B", {2, 0, 0}, "Default", 1);
