@@ -3,7 +3,7 @@
 # Not part of the default build: `cmake --build build --target foglio_carte`.
 add_executable(foglio_carte EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/foglio_carte.cpp)
 target_compile_options(foglio_carte PRIVATE ${MZ_WARNINGS})
-target_link_libraries(foglio_carte PRIVATE mz_game)
+target_link_libraries(foglio_carte PRIVATE mz_content)
 
 # icona: paints the program's icon with the game's art, one size a run (`icona FILE.png SIDE`).
 # mz_icone(TARGET PATTERN SIZE...) paints one file per size as part of the default build: PATTERN
@@ -11,7 +11,7 @@ target_link_libraries(foglio_carte PRIVATE mz_game)
 # page's own icons (192 and 512) come from one painter.
 add_executable(icona ${CMAKE_SOURCE_DIR}/tools/icona.cpp)
 target_compile_options(icona PRIVATE ${MZ_WARNINGS})
-target_link_libraries(icona PRIVATE mz_game)
+target_link_libraries(icona PRIVATE mz_content)
 
 function(mz_icone target pattern)
   set(run)

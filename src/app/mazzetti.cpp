@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         times.mark("icon");
         mz::Engine& engine = app.engine();
         try {
-            mz::registraContenutoConSuoni(engine, sounds);
+            mz::registraContenuto(engine, sounds);
             times.mark("content");
         } catch (const std::exception& e) {
             // The content itself is broken: the headless runner's status for a game fault.

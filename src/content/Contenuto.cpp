@@ -17,9 +17,15 @@ void impostaVista(Engine& engine) {
 }
 
 void registraContenuto(Engine& engine) {
+    AudioLibrary suoni;
+    registraSuoni(suoni);
+    registraContenuto(engine, suoni);
+}
+
+void registraContenuto(Engine& engine, const AudioLibrary& suoni) {
     impostaVista(engine);
     registraArte(engine.pictures());
-    registraSuoni(engine.audioLibrary());
+    engine.audioLibrary() = suoni;
     registraProva(engine);
     registraTavolo(engine);
     registraSchermate(engine);

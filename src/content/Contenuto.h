@@ -8,6 +8,9 @@ namespace mz {
 // notice that the settings cannot be saved). Both programs and the tests call this once per
 // engine.
 void registraContenuto(Engine& engine);
+// The same with the clips made beforehand by registraSuoni, for a program that makes them while
+// its window opens or that starts many engines (their clips are shared, never copied).
+void registraContenuto(Engine& engine, const AudioLibrary& suoni);
 
 // The sorting layers and the camera, without any content: what tests that build their own
 // objects need to see and press them as the game does.

@@ -44,7 +44,7 @@ TEST(MonkeyTest, ItsContentIsTheGamesContent) {
         if (comeIlGioco)
             registraContenuto(e);
         else
-            registraContenutoConSuoni(e, suoni);
+            registraContenuto(e, suoni);
         e.random().seed(4);
         if (nome == "Gioco") {
             GameObject* d = e.create("Difficoltà");

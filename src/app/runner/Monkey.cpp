@@ -87,18 +87,6 @@ const Congedo* congedo(const std::string& scena, const std::string& bottone) {
 
 }  // namespace
 
-// What registraContenuto does, except that the clips come ready from `suoni`: synthesising them
-// takes longer than thousands of frames, and the monkey launches the game hundreds of times.
-void registraContenutoConSuoni(Engine& engine, const AudioLibrary& suoni) {
-    impostaVista(engine);
-    registraArte(engine.pictures());
-    engine.audioLibrary() = suoni;
-    registraProva(engine);
-    registraTavolo(engine);
-    registraSchermate(engine);
-    aggiungiAvvisoSalvataggio(engine);
-}
-
 namespace {
 
 // The monkey's own dice, apart from the engine's, so that its choices do not shift the game's.
@@ -181,7 +169,9 @@ class Scimmia {
         host_->clock = {caso_.sotto(24), caso_.sotto(60)};
         audio_ = std::make_unique<HeadlessAudio>();
         e_ = std::make_unique<Engine>(*host_, *audio_, store_);
-        registraContenutoConSuoni(*e_, suoni_);
+        // Synthesising the clips takes longer than thousands of frames, and the monkey launches
+        // the game hundreds of times: they are made once, up front.
+        registraContenuto(*e_, suoni_);
         e_->random().seed(caso_.intero());
         giu_ = false;
         piano_.clear();

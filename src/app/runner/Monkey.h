@@ -6,9 +6,6 @@
 
 namespace mz {
 
-class AudioLibrary;
-class Engine;
-
 struct MonkeyOptions {
     long long events = 1000;  // pointer presses, moves and releases to send
     std::uint32_t seed = 1;
@@ -37,8 +34,5 @@ struct MonkeyResult {
 // come back or complete, that the statistics and one-time flags only grow, and from time to time
 // that the scene can be left. Prints each fault (the first few) and a summary line.
 MonkeyResult runMonkey(const MonkeyOptions& options, std::ostream& out);
-
-// registraContenuto with clips made beforehand (by registraSuoni).
-void registraContenutoConSuoni(Engine& engine, const AudioLibrary& suoni);
 
 }  // namespace mz

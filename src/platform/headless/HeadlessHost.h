@@ -1,8 +1,8 @@
 #pragma once
 #include <map>
 
-#include "../Audio.h"
-#include "../Host.h"
+#include "platform/Audio.h"
+#include "platform/Host.h"
 
 namespace mz {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../Maths.h"
+#include "platform/Maths.h"
 
 namespace mz {
 

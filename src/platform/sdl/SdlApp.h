@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "../Engine.h"
 #include "SdlAudio.h"
 #include "SdlHost.h"
 #include "SdlRenderer.h"
+#include "platform/Engine.h"
 
 namespace mz {
 

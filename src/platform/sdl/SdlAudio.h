@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "../Audio.h"
+#include "platform/Audio.h"
 
 struct Mix_Chunk;
 

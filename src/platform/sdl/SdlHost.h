@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "../Host.h"
+#include "platform/Host.h"
 
 struct ifaddrs;
 

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
-#include "../Engine.h"
 #include "Drawing.h"
+#include "platform/Engine.h"
 
 #ifndef MZ_FONT_DIR
 #define MZ_FONT_DIR "/usr/share/fonts/truetype/dejavu"

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "../Maths.h"
-#include "../Pictures.h"
-#include "../Renderer.h"
+#include "platform/Maths.h"
+#include "platform/Pictures.h"
+#include "platform/Renderer.h"
 
 namespace mz {
 
