@@ -4,8 +4,8 @@
 
 #include "AppIntera.h"
 #include "screens/Indirizzi.h"
-#include "screens/LampeggiaScala.h"
 #include "table/Difficolta.h"
+#include "table/LampeggiaScala.h"
 
 namespace mz::test::app {
 namespace {

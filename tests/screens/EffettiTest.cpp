@@ -4,12 +4,12 @@
 #include <string>
 
 #include "SchermateFixture.h"
-#include "screens/LampeggiaScala.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/TransizioneScompari.h"
 #include "screens/lampeggioAlfa.h"
 #include "screens/scurisci.h"
+#include "table/LampeggiaScala.h"
 
 namespace mz::test::screens {
 namespace {

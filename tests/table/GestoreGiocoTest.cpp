@@ -1,6 +1,6 @@
 #include "TavoloFixture.h"
-#include "screens/LampeggiaScala.h"
 #include "settings/Chiavi.h"
+#include "table/LampeggiaScala.h"
 
 namespace mz::test {
 namespace {

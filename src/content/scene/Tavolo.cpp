@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "content/Contenuto.h"
-#include "screens/LampeggiaScala.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/scurisci.h"
 #include "table/Carta.h"
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
+#include "table/LampeggiaScala.h"
 #include "table/Mazzo.h"
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
