@@ -1,6 +1,6 @@
 #include "GestoreDifficolta.h"
 
-#include "Clic.h"
+#include "table/Clic.h"
 #include "table/Difficolta.h"
 
 namespace mz {

@@ -1,9 +1,9 @@
 #include "Menu.h"
 
-#include "Clic.h"
 #include "Statistiche.h"
 #include "scurisci.h"
 #include "settings/RegolaSuono.h"
+#include "table/Clic.h"
 
 namespace mz {
 

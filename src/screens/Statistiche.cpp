@@ -1,9 +1,9 @@
 #include "Statistiche.h"
 
-#include "Clic.h"
 #include "Formato.h"
 #include "scurisci.h"
 #include "settings/Chiavi.h"
+#include "table/Clic.h"
 
 namespace mz {
 

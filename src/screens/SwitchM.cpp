@@ -1,7 +1,7 @@
 #include "SwitchM.h"
 
-#include "Clic.h"
 #include "settings/Chiavi.h"
+#include "table/Clic.h"
 
 namespace mz {
 

@@ -1,7 +1,7 @@
 #include "SwitchS.h"
 
-#include "Clic.h"
 #include "settings/Chiavi.h"
+#include "table/Clic.h"
 
 namespace mz {
 

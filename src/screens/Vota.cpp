@@ -1,9 +1,9 @@
 #include "Vota.h"
 
-#include "Clic.h"
 #include "Indirizzi.h"
 #include "scurisci.h"
 #include "settings/Chiavi.h"
+#include "table/Clic.h"
 
 namespace mz {
 
