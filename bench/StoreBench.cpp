@@ -18,6 +18,8 @@
 #include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
 #include "table/Difficolta.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 
 namespace {
 
@@ -98,11 +100,11 @@ void BM_TableStart(benchmark::State& state) {
     mz::HeadlessAudio audio;
     mz::Engine engine(host, audio, store);
     mz::registraContenuto(engine);
-    mz::GameObject* d = engine.create("Difficoltà");
+    mz::GameObject* d = engine.create(mz::oggetti::Difficolta);
     d->add<mz::Difficoltà>()->giri = 4;
     engine.keepAcrossLoads(d);
     for (auto _ : state) {
-        engine.loadSceneNow("Gioco");
+        engine.loadSceneNow(mz::scene::Gioco);
         engine.step(1.0f / 60);
     }
     state.SetLabel(state.range(0) == 0 ? "memory" : "SQLite");

@@ -19,6 +19,8 @@
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 #include "table/Riavvolgi.h"
 
 namespace {
@@ -66,7 +68,7 @@ class Tavolo {
         mz::registraContenuto(engine_);
         // An empty scene on the same engine: the floor under every table frame.
         engine_.registerScene("Vuota", [](mz::Engine&) {});
-        mz::GameObject* d = engine_.create("Difficoltà");
+        mz::GameObject* d = engine_.create(mz::oggetti::Difficolta);
         d->add<mz::Difficoltà>()->giri = 4;
         engine_.keepAcrossLoads(d);
     }
@@ -74,7 +76,7 @@ class Tavolo {
 
     void apri() {
         engine_.random().seed(7);
-        engine_.loadSceneNow("Gioco");
+        engine_.loadSceneNow(mz::scene::Gioco);
     }
     // The table after its opening deal, with the piles and the deck emptied.
     void apriVuoto() {

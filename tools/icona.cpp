@@ -9,6 +9,7 @@
 
 #include "content/Contenuto.h"
 #include "platform/Pictures.h"
+#include "table/NomiFigure.h"
 
 int main(int argc, char** argv) {
     int lato = 0;
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     }
     mz::PictureLibrary lib;
     mz::registraArte(lib);
-    const mz::PictureLibrary::Painter* painter = lib.find("icona");
+    const mz::PictureLibrary::Painter* painter = lib.find(mz::figure::icona);
     if (!painter) {
         std::fprintf(stderr, "icona: the art has no icon\n");
         return 1;

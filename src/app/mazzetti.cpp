@@ -35,6 +35,8 @@
 #include "platform/sdl/Drawing.h"
 #include "platform/sdl/SdlApp.h"
 #include "screens/Formato.h"
+#include "table/NomiFigure.h"
+#include "table/NomiScene.h"
 
 namespace {
 
@@ -150,7 +152,7 @@ Superficie dipingiIcona() {
     mz::registraArte(pictures);
     Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lato, lato),
                  cairo_surface_destroy);
-    if (const mz::PictureLibrary::Painter* painter = pictures.find("icona")) {
+    if (const mz::PictureLibrary::Painter* painter = pictures.find(mz::figure::icona)) {
         cairo_t* cr = cairo_create(s.get());
         (*painter)(cr, lato, lato);
         cairo_destroy(cr);
@@ -241,6 +243,10 @@ int main(int argc, char** argv) {
         mettiIcona(app.window(), icona.get().get());
         times.mark("icon");
         mz::Engine& engine = app.engine();
+#ifdef NDEBUG
+        // A player's build tells of a missing picture or sound and plays on.
+        engine.setUnknownNames(mz::Engine::UnknownNames::Log);
+#endif
         try {
             mz::registraContenuto(engine, sounds);
             times.mark("content");
@@ -253,7 +259,8 @@ int main(int argc, char** argv) {
         engine.random().seed(args.seed ? *args.seed : scripted ? 1 : clockSeed());
 
         std::string scene = args.scene;
-        if (scene.empty() && !scripted) scene = engine.hasScene("Splash") ? "Splash" : "Prova";
+        if (scene.empty() && !scripted)
+            scene = engine.hasScene(mz::scene::Splash) ? mz::scene::Splash : mz::scene::Prova;
         if (!scene.empty() && !engine.hasScene(scene)) {
             std::cerr << "mazzetti: there is no scene " << mz::shown(scene) << "\n";
             return 2;

@@ -37,6 +37,10 @@ int runScript(const mz::HeadlessOptions& o) {
     if (o.clock) host.clock = *o.clock;
     host.online = !o.offline;
     mz::Engine engine(host, audio, *store);
+#ifdef NDEBUG
+    // A player's build tells of a missing picture or sound and plays on.
+    engine.setUnknownNames(mz::Engine::UnknownNames::Log);
+#endif
     engine.setRecordEvents(true);
     mz::registraContenuto(engine);
     engine.random().seed(o.seed);

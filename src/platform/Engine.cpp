@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
 namespace mz {
@@ -56,7 +57,34 @@ const GameObject* Engine::registerTemplate(std::unique_ptr<GameObject> root) {
 
 const GameObject* Engine::findTemplate(const std::string& name) const {
     auto it = templates_.find(name);
-    return it == templates_.end() ? nullptr : it->second.get();
+    if (it != templates_.end()) return it->second.get();
+    unknownName("template", name);
+    return nullptr;
+}
+
+const PictureLibrary::Painter* Engine::painter(const std::string& picture) const {
+    const PictureLibrary::Painter* p = pictures_.find(picture);
+    if (!p) unknownName("picture", picture);
+    return p;
+}
+
+std::string Engine::copyName(std::string_view original) {
+    std::string name(original);
+    name += kCopySuffix;
+    return name;
+}
+
+std::string_view Engine::originalName(std::string_view copy) {
+    const bool isCopy = copy.size() >= kCopySuffix.size() &&
+                        copy.substr(copy.size() - kCopySuffix.size()) == kCopySuffix;
+    return isCopy ? copy.substr(0, copy.size() - kCopySuffix.size()) : copy;
+}
+
+void Engine::unknownName(const char* kind, const std::string& name) const {
+    const std::string what = std::string("no ") + kind + " named \"" + name + "\"";
+    if (unknownNames_ == UnknownNames::Throw) throw std::invalid_argument(what);
+    // Once per name: a picture or a sound asked for every frame would flood the terminal.
+    if (loggedUnknown_.emplace(kind, name).second) std::cerr << "mazzetti: " << what << "\n";
 }
 
 void Engine::setSortingLayers(std::vector<std::string> bottomToTop) {
@@ -126,7 +154,7 @@ void Engine::componentAdded(GameObject& object, Component& c) {
 GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
                                 GameObject* parent) {
     auto copy = original.cloneTree();
-    copy->name_ = original.name() + "(Clone)";
+    copy->name_ = copyName(original.name());
     GameObject* raw = copy.get();
     enterWorld(*raw);
     if (parent) {
@@ -159,6 +187,12 @@ GameObject* Engine::find(const std::string& name) const {
     for (const auto& r : roots_)
         if (GameObject* f = findIn(*r, name)) return f;
     return nullptr;
+}
+
+GameObject* Engine::findRequired(const std::string& name) const {
+    GameObject* o = find(name);
+    if (!o) unknownName("object", name);
+    return o;
 }
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& f) const {
@@ -327,13 +361,13 @@ void Engine::freeTree(std::unique_ptr<GameObject> object) {
 }
 
 void Engine::loadScene(const std::string& name) {
-    if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
+    if (!hasScene(name)) return unknownName("scene", name);
     pendingLoad_ = name;
 }
 
 void Engine::loadSceneNow(const std::string& name) {
     refuseFromInside("loadSceneNow() (a behaviour asks with loadScene())");
-    if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
+    if (!hasScene(name)) return unknownName("scene", name);
     performLoad(name);
 }
 
@@ -538,8 +572,10 @@ void Engine::openAddress(const std::string& address) {
 }
 
 void Engine::playSource(AudioSource& s) {
+    const AudioClip* clip = audioLibrary_.find(s.clip);
+    if (!clip) unknownName("clip", s.clip);
     record("play", s.object().name());
-    audio_.play(s.id_, audioLibrary_.find(s.clip), s.loop, s.volume);
+    audio_.play(s.id_, clip, s.loop, s.volume);
 }
 
 void Engine::stopSource(AudioSource& s) {

@@ -3,7 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Audio.h"
@@ -71,12 +74,30 @@ namespace mz {
 // TEMPLATES. Object trees registered by name, outside the world: never updated, drawn or found.
 // instantiate() makes a deep copy whose root is named after the template plus "(Clone)".
 //
+// UNKNOWN NAMES. A scene, template, picture or clip is asked for by name, and so is an object
+// that a scene must contain (findRequired). A name that nothing answers to is a fault of the
+// game's content, never a state of play: with UnknownNames::Throw (the default: tests, tools and
+// debug builds) it throws std::invalid_argument; with UnknownNames::Log (the programs' release
+// builds) it is written once to standard error and the call does nothing (no load, no copy, a
+// blank picture, silence, nullptr). Objects that may rightly be absent are looked up with find().
+//
 // TIME. Game time is the sum of the frame durations that the backend passes to step(). The SDL
 // backend caps a frame at a third of a second; the headless one steps what the script asks.
 class Engine final : public Clock {
   public:
     // See CALLS FROM INSIDE.
     static constexpr int kMaxRounds = 16;
+    // See TEMPLATES: what a copy's name adds to its original's.
+    static constexpr std::string_view kCopySuffix = "(Clone)";
+    static std::string copyName(std::string_view original);
+    // The original's name of a copy's, or the name unchanged if it is no copy's.
+    static std::string_view originalName(std::string_view copy);
+    // Whether `copy` is the name a copy of `original` gets.
+    static constexpr bool isCopyName(std::string_view copy, std::string_view original) {
+        return copy.size() == original.size() + kCopySuffix.size() &&
+               copy.substr(0, original.size()) == original &&
+               copy.substr(original.size()) == kCopySuffix;
+    }
 
     Engine(Host& host, AudioDevice& audio, KeyValueStore& store);
     ~Engine() override;
@@ -89,13 +110,17 @@ class Engine final : public Clock {
     bool hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
     // Takes a template tree; its root's name is the template's name.
     const GameObject* registerTemplate(std::unique_ptr<GameObject> root);
+    // nullptr, reported, for an unknown name (see UNKNOWN NAMES).
     const GameObject* findTemplate(const std::string& name) const;
+    bool hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
     // Sorting layers from the bottom up; an unknown layer draws as the lowest.
     void setSortingLayers(std::vector<std::string> bottomToTop);
     int layerRank(const std::string& layer) const;
     AudioLibrary& audioLibrary() { return audioLibrary_; }
     PictureLibrary& pictures() { return pictures_; }
     const PictureLibrary& pictures() const { return pictures_; }
+    // The painter of a picture about to be drawn; nullptr, reported, for an unknown name.
+    const PictureLibrary::Painter* painter(const std::string& picture) const;
     Camera& camera() { return camera_; }
     const Camera& camera() const { return camera_; }
 
@@ -109,6 +134,8 @@ class Engine final : public Clock {
     GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
     // The first live, active object named exactly `name`, in hierarchy order; nullptr if none.
     GameObject* find(const std::string& name) const;
+    // The same for an object the scene must contain: a miss is reported (see UNKNOWN NAMES).
+    GameObject* findRequired(const std::string& name) const;
     // Marks the object and its children destroyed now; frees them at the end of the frame.
     void destroy(GameObject* object);
     // The object (moved to the root if it was a child) survives every later scene load.
@@ -181,6 +208,12 @@ class Engine final : public Clock {
     void setRecordEvents(bool on) { recordEvents_ = on; }
 
     void setRenderer(Renderer* r) { renderer_ = r; }
+
+    // See UNKNOWN NAMES.
+    enum class UnknownNames { Throw, Log };
+    void setUnknownNames(UnknownNames rule) { unknownNames_ = rule; }
+    // Reports that nothing answers to the `kind` ("scene", "template", ...) named `name`.
+    void unknownName(const char* kind, const std::string& name) const;
 
     // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
     bool drawnAbove(const GameObject& a, const GameObject& b) const;
@@ -257,6 +290,8 @@ class Engine final : public Clock {
 
     bool quitRequested_ = false;
     bool recordEvents_ = false;
+    UnknownNames unknownNames_ = UnknownNames::Throw;
+    mutable std::set<std::pair<std::string, std::string>> loggedUnknown_;
     std::vector<Event> events_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "table/NomiFigure.h"
+
 namespace mz {
 
 void AvvisoSalvataggio::onUpdate() {
@@ -28,7 +30,7 @@ void AvvisoSalvataggio::mostra() {
     const Vec2 misura{std::min(w, 500 * u), 64 * u};
     GameObject* fondo = ctx().create(kDidascalia);
     fondo->setPosition({w / 2, 48 * u, 0});
-    auto* immagine = fondo->add<UiImage>(Picture{"scurisci"}, misura);
+    auto* immagine = fondo->add<UiImage>(Picture{figure::scurisci}, misura);
     immagine->color.a = 0.75f;
     // Only a notice: presses reach what lies under it.
     immagine->catchesPointer = false;

@@ -2,6 +2,7 @@
 
 #include "Indirizzi.h"
 #include "settings/Chiavi.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -11,7 +12,7 @@ const SequenceTable<GDPR>& GDPR::sequences() {
 }
 
 void GDPR::onCreate() {
-    if (ctx().store().read(chiavi::GDPR) == 1) ctx().loadScene("Menu");
+    if (ctx().store().read(chiavi::GDPR) == 1) ctx().loadScene(scene::Menu);
 }
 
 void GDPR::Ok() {
@@ -27,7 +28,7 @@ void GDPR::Dettagli() {
 
 Sequence GDPR::AspettaOk() {
     co_await wait(1);
-    ctx().loadScene("Menu");
+    ctx().loadScene(scene::Menu);
 }
 
 }  // namespace mz

@@ -2,6 +2,8 @@
 
 #include "table/Clic.h"
 #include "table/Difficolta.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -43,21 +45,21 @@ Sequence GestoreDifficoltà::AspettaGioca() {
     co_await wait(1);
     Engine& e = ctx();
     // The menu music ends on the way into the table.
-    GameObject* musica = e.find(kMusicaMenu);
+    GameObject* musica = e.find(oggetti::MusicaMenu);
     if (!musica) co_return;
     e.destroy(musica);
     if (!difficoltà) co_return;
     e.keepAcrossLoads(difficoltà);
-    GameObject* bottoni = e.find(kBottoni);
+    GameObject* bottoni = e.find(oggetti::Bottoni);
     if (!bottoni) co_return;
     e.keepAcrossLoads(bottoni);
-    e.loadScene("Gioco");
+    e.loadScene(scene::Gioco);
 }
 
 Sequence GestoreDifficoltà::AspettaIndietro() {
     co_await wait(1);
     // The carrier is not kept: it ends with this scene.
-    ctx().loadScene("Menu");
+    ctx().loadScene(scene::Menu);
 }
 
 }  // namespace mz

@@ -4,6 +4,9 @@
 #include "scurisci.h"
 #include "settings/RegolaSuono.h"
 #include "table/Clic.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -20,16 +23,16 @@ const SequenceTable<Menu>& Menu::sequences() {
 void Menu::onCreate() {
     Engine& e = ctx();
     e.setTargetFrameRate(60);
-    if (!e.find(kBottoni)) {
-        if (const GameObject* t = e.findTemplate("Bottoni"))
+    if (!e.find(oggetti::Bottoni)) {
+        if (const GameObject* t = e.findTemplate(modelli::Bottoni))
             e.instantiate(*t, object().position(), object().rotation());
     }
     // Coming back from the table finds no music (the difficulty screen removed it).
-    if (!e.find(kMusicaMenu)) {
-        if (const GameObject* t = e.findTemplate("MusicaMenu")) e.instantiate(*t);
+    if (!e.find(oggetti::MusicaMenu)) {
+        if (const GameObject* t = e.findTemplate(modelli::MusicaMenu)) e.instantiate(*t);
     }
     if (musicaAttiva(e.store())) {
-        AudioSource* m = sorgente(e, kMusicaMenu);
+        AudioSource* m = sorgente(e, oggetti::MusicaMenu);
         if (m && !m->isPlaying()) m->play();
     }
 }
@@ -65,10 +68,10 @@ void Menu::Partite() {
 
 void Menu::portaConTeE(const char* scena) {
     Engine& e = ctx();
-    GameObject* musica = e.find(kMusicaMenu);
+    GameObject* musica = e.find(oggetti::MusicaMenu);
     if (!musica) return;
     e.keepAcrossLoads(musica);
-    GameObject* bottoni = e.find(kBottoni);
+    GameObject* bottoni = e.find(oggetti::Bottoni);
     if (!bottoni) return;
     e.keepAcrossLoads(bottoni);
     e.loadScene(scena);
@@ -76,17 +79,17 @@ void Menu::portaConTeE(const char* scena) {
 
 Sequence Menu::AspettaGioca() {
     co_await wait(1);
-    portaConTeE("Difficoltà");
+    portaConTeE(scene::Difficolta);
 }
 
 Sequence Menu::AspettaOpzioni() {
     co_await wait(1);
-    portaConTeE("Opzioni");
+    portaConTeE(scene::Opzioni);
 }
 
 Sequence Menu::AspettaRegole() {
     co_await wait(1);
-    portaConTeE("Regole");
+    portaConTeE(scene::Regole);
 }
 
 Sequence Menu::AspettaEsci() {

@@ -2,6 +2,7 @@
 
 #include "settings/Chiavi.h"
 #include "table/Clic.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -13,7 +14,7 @@ const SequenceTable<OpzioniRegole>& OpzioniRegole::sequences() {
 
 void OpzioniRegole::onCreate() {
     // The rules screen shares this behaviour for its back button only.
-    if (ctx().activeScene() != "Opzioni") return;
+    if (ctx().activeScene() != scene::Opzioni) return;
     const std::int32_t mazzo = ctx().store().read(chiavi::Mazzo);
     // Any value other than 0 or 1 ticks the Sicilian style.
     UiImage* spunta = mazzo == 0 ? spunta1 : mazzo == 1 ? spunta2 : spunta3;
@@ -47,7 +48,7 @@ void OpzioniRegole::Indietro() {
 
 Sequence OpzioniRegole::AspettaIndietro() {
     co_await wait(1);
-    ctx().loadScene("Menu");
+    ctx().loadScene(scene::Menu);
 }
 
 }  // namespace mz

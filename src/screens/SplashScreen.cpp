@@ -1,5 +1,7 @@
 #include "SplashScreen.h"
 
+#include "table/NomiScene.h"
+
 namespace mz {
 
 void SplashScreen::onUpdate() {
@@ -20,7 +22,7 @@ void SplashScreen::onUpdate() {
     auto* img = object().get<UiImage>();
     if (!img) return;
     if (tempo <= 0) img->color.a += dt;
-    if (img->color.a >= 1) ctx().loadScene("GDPR");
+    if (img->color.a >= 1) ctx().loadScene(scene::GDPR);
 }
 
 void SplashScreen::describe(FieldWriter& w) const {

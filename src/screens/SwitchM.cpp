@@ -2,6 +2,7 @@
 
 #include "settings/Chiavi.h"
 #include "table/Clic.h"
+#include "table/NomiOggetti.h"
 
 namespace mz {
 
@@ -25,7 +26,7 @@ void SwitchM::CambiaM() {
     Engine& e = ctx();
     if (!suonaClic(e)) return;
     KeyValueStore& store = e.store();
-    AudioSource* musica = sorgente(e, kMusicaMenu);
+    AudioSource* musica = sorgente(e, oggetti::MusicaMenu);
     if (!musica) return;
     std::int32_t nuovo;
     // The one place where music starts or stops at once: the switch itself.

@@ -6,6 +6,9 @@
 
 #include "GestoreGioco.h"
 #include "Mazzo.h"
+#include "NomiFigure.h"
+#include "NomiModelli.h"
+#include "NomiOggetti.h"
 #include "settings/Chiavi.h"
 #include "settings/RegolaSuono.h"
 
@@ -25,9 +28,8 @@ const Carta* cartaDi(const GameObject* o) {
 }  // namespace
 
 std::int32_t Carta::valoreDaNome(const std::string& nome) {
-    if (nome == "10B(Clone)" || nome == "10C(Clone)" || nome == "10D(Clone)" ||
-        nome == "10S(Clone)")
-        return 10;
+    for (char seme : modelli::kSemi)
+        if (Engine::isCopyName(nome, modelli::carta(10, seme))) return 10;
     if (nome.empty() || nome[0] < '0' || nome[0] > '9') return 0;
     return nome[0] - '0';
 }
@@ -48,8 +50,8 @@ void Carta::onStart() {
 }
 
 bool Carta::inputConsentito() const {
-    GameObject* g = ctx().find("GestoreGioco");
-    GameObject* m = ctx().find("Mazzo");
+    GameObject* g = ctx().findRequired(oggetti::GestoreGioco);
+    GameObject* m = ctx().findRequired(oggetti::Mazzo);
     const auto* gestore = g ? g->get<GestoreGioco>() : nullptr;
     const auto* mazzo = m ? m->get<Mazzo>() : nullptr;
     return gestore && mazzo && gestore->comandi && mazzo->finedistribuzione;
@@ -80,11 +82,12 @@ void Carta::onUpdate() {
         } else {
             inizio = false;
             posizione = o.position();
-            const std::string& pila = o.parent() ? o.parent()->name() : std::string();
-            if (!pila.empty())
-                if (GameObject* g = ctx().find("GestoreGioco"))
-                    if (auto* gestore = g->get<GestoreGioco>())
-                        gestore->startSequence(std::string("aggiornauguali") + pila.back());
+            // The count of the pile it has settled on.
+            if (GameObject* g = ctx().findRequired(oggetti::GestoreGioco))
+                if (auto* gestore = g->get<GestoreGioco>())
+                    for (int p = 0; p < 4; ++p)
+                        if (o.parent() && gestore->mazzetti[static_cast<size_t>(p)] == o.parent())
+                            gestore->startSequence(GestoreGioco::aggiornaugualiDi(p));
         }
     } else if (riposiziona && o.position() != posizione) {
         if (sposta) o.setPosition(lerp(o.position(), posizione, 20 * t));
@@ -118,7 +121,7 @@ void Carta::onPress() {
     // A card still turning face-up or settling is not at rest yet: its place is not taken.
     if (inizio || !inputConsentito()) return;
     presa = true;
-    effetto(ctx(), "sposta");
+    effetto(ctx(), oggetti::sposta);
     if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
     if (auto* s = ombra(object())) s->layer = "Effetto";
     offset = object().position() - puntatore();
@@ -147,7 +150,7 @@ void Carta::onRelease() {
     const bool libero = inputConsentito();
     for (int i = mazzetto - 1; libero && i >= 0; --i) {
         if (std::abs(mazzetti[i].x - p.x) >= 0.5f || std::abs(mazzetti[i].y - p.y) >= 1) continue;
-        GameObject* pila = ctx().find("Mazzetto" + std::to_string(i + 1));
+        GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
         if (!pila || pila->childCount() < 1) continue;
         const Carta* cima = cartaDi(pila->lastChild());
         if (!cima || cima->valore != valore) continue;
@@ -156,18 +159,19 @@ void Carta::onRelease() {
     }
     if (!presa) {
         riposiziona = true;
-        effetto(ctx(), "annulla");
+        effetto(ctx(), oggetti::annulla);
     }
 }
 
 void Carta::spostaSuPila(int i) {
-    GameObject* pila = ctx().find("Mazzetto" + std::to_string(i + 1));
+    GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
     GameObject* vecchia = object().parent();
 
     // A card that lands on three equal ones completes a four, which has its own sound.
-    GameObject* ind = ctx().find("Uguali" + std::to_string(i + 1));
+    GameObject* ind = ctx().findRequired(oggetti::uguali(i));
     const Sprite* indicatore = ind ? ind->get<Sprite>() : nullptr;
-    if (!indicatore || indicatore->picture.name != "3") effetto(ctx(), "corretto");
+    if (!indicatore || indicatore->picture.name != figure::uguali(3))
+        effetto(ctx(), oggetti::corretto);
 
     collisore(pila->lastChild(), false);
     if (pila->childCount() >= 2) mostraConOmbra(pila->child(pila->childCount() - 2), false);
@@ -182,7 +186,7 @@ void Carta::spostaSuPila(int i) {
             mostraConOmbra(vecchia->child(vecchia->childCount() - 2), true);
     }
     mazzetto = i;
-    if (GameObject* g = ctx().find("GestoreGioco"))
+    if (GameObject* g = ctx().findRequired(oggetti::GestoreGioco))
         if (auto* gestore = g->get<GestoreGioco>()) gestore->startSequence("aggiornauguali");
 }
 

@@ -1,18 +1,16 @@
 #pragma once
+#include <string>
+
 #include "platform/Engine.h"
 
 namespace mz {
 
-// Names of the objects that outlive scene loads.
-inline constexpr const char* kBottoni = "Bottoni(Clone)";
-inline constexpr const char* kMusicaMenu = "MusicaMenu(Clone)";
-
-// The button click from "Bottoni(Clone)", only while sound effects are on. Returns false when
-// the click was due and the object is missing: screens assume it exists, and the action that
-// wanted it stops there.
+// The button click from "Bottoni(Clone)", only while sound effects are on. Every button that
+// clicks calls it first and goes no further when it returns false: the click was due and its
+// object is missing. A lookup that finds nothing ends the action there, and the game goes on.
 bool suonaClic(Engine& e);
 
 // The sound source of the live object `name`; nullptr when it or its source is missing.
-AudioSource* sorgente(Engine& e, const char* name);
+AudioSource* sorgente(Engine& e, const std::string& name);
 
 }  // namespace mz

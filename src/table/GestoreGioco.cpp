@@ -5,8 +5,13 @@
 #include <string>
 
 #include "Carta.h"
+#include "Clic.h"
 #include "Difficolta.h"
+#include "LampeggiaScala.h"
 #include "Mazzo.h"
+#include "NomiModelli.h"
+#include "NomiOggetti.h"
+#include "NomiScene.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
 #include "settings/ChiaviDifficolta.h"
@@ -23,9 +28,9 @@ std::int32_t valoreDi(const GameObject* carta) {
     return c ? c->valore : 0;
 }
 
+// Made at the table's start, so missing only on a table opened by hand.
 AudioSource* musicaGioco(Engine& e) {
-    GameObject* o = e.find("MusicaGioco(Clone)");
-    return o ? o->get<AudioSource>() : nullptr;
+    return sorgente(e, oggetti::MusicaGioco);
 }
 
 }  // namespace
@@ -34,18 +39,22 @@ const SequenceTable<GestoreGioco>& GestoreGioco::sequences() {
     static const SequenceTable<GestoreGioco> table = {
         {"ora", &GestoreGioco::ora},
         {"aggiornauguali", &GestoreGioco::aggiornauguali},
-        {"aggiornauguali1", [](GestoreGioco& g) { return g.aggiornaugualiPila(0); }},
-        {"aggiornauguali2", [](GestoreGioco& g) { return g.aggiornaugualiPila(1); }},
-        {"aggiornauguali3", [](GestoreGioco& g) { return g.aggiornaugualiPila(2); }},
-        {"aggiornauguali4", [](GestoreGioco& g) { return g.aggiornaugualiPila(3); }},
+        {aggiornaugualiDi(0), [](GestoreGioco& g) { return g.aggiornaugualiPila(0); }},
+        {aggiornaugualiDi(1), [](GestoreGioco& g) { return g.aggiornaugualiPila(1); }},
+        {aggiornaugualiDi(2), [](GestoreGioco& g) { return g.aggiornaugualiPila(2); }},
+        {aggiornaugualiDi(3), [](GestoreGioco& g) { return g.aggiornaugualiPila(3); }},
         {"AspettaMenu", &GestoreGioco::AspettaMenu},
         {"AspettaRiprova", &GestoreGioco::AspettaRiprova},
     };
     return table;
 }
 
+std::string GestoreGioco::aggiornaugualiDi(int pila) {
+    return "aggiornauguali" + std::to_string(pila + 1);
+}
+
 std::int32_t GestoreGioco::giriDifficolta() const {
-    if (GameObject* d = ctx().find("Difficoltà"))
+    if (GameObject* d = ctx().find(oggetti::Difficolta))
         if (auto* diff = d->get<Difficoltà>()) return diff->giri;
     // A table opened without a carrier counts as the redeal control's own default allowance.
     return Riavvolgi{}.giri;
@@ -54,8 +63,8 @@ std::int32_t GestoreGioco::giriDifficolta() const {
 void GestoreGioco::onCreate() {
     startSequence("ora");
     ctx().store().increment(chiavePartite(giriDifficolta()));
-    if (!ctx().find("MusicaGioco(Clone)"))
-        if (const GameObject* t = ctx().findTemplate("MusicaGioco")) ctx().instantiate(*t);
+    if (!ctx().find(oggetti::MusicaGioco))
+        if (const GameObject* t = ctx().findTemplate(modelli::MusicaGioco)) ctx().instantiate(*t);
     if (musicaAttiva(ctx().store()))
         if (AudioSource* m = musicaGioco(ctx()); m && !m->isPlaying()) m->play();
 }
@@ -147,7 +156,7 @@ Sequence GestoreGioco::contauguali(int pila) {
         for (std::int32_t i = 0; i < 4; ++i) {
             effetto(ctx(), distruggi);
             if (ind) ind->picture = immagine(uguali - 1 - i);
-            if (const GameObject* t = ctx().findTemplate("Sparisci"))
+            if (const GameObject* t = ctx().findTemplate(modelli::Sparisci))
                 ctx().instantiate(*t, pilaObj->position(), object().rotation());
             if (GameObject* cima = pilaObj->lastChild()) {
                 cima->setActive(false);
@@ -161,8 +170,7 @@ Sequence GestoreGioco::contauguali(int pila) {
     if (trovato) {
         // This run hands over to a fresh one, which counts as under way from its first step.
         --conteggiincorso;
-        startSequence(pila < 0 ? std::string("aggiornauguali")
-                               : "aggiornauguali" + std::to_string(pila + 1));
+        startSequence(pila < 0 ? std::string("aggiornauguali") : aggiornaugualiDi(pila));
         co_return;
     }
     fineconteggio(pila < 0);
@@ -223,11 +231,7 @@ void GestoreGioco::verificafine() {
         if (mossa || (r && r->giri > 0)) return;
         partitadecisa = true;
         if (perso) perso->setActive(true);
-        if (riprova)
-            for (const auto& c : riprova->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get());
-                    b && std::string(b->typeName()) == "Lampeggia")
-                    b->enabled = true;
+        if (auto* pulsa = riprova ? riprova->get<Lampeggia>() : nullptr) pulsa->enabled = true;
         if (musicaAttiva(ctx().store())) {
             if (AudioSource* m = musicaGioco(ctx())) m->stop();
             if (musicaperso) musicaperso->play();
@@ -248,27 +252,27 @@ void GestoreGioco::verificafine() {
 }
 
 void GestoreGioco::Menu() {
-    if (GameObject* d = ctx().find("Difficoltà")) ctx().destroy(d);
-    effetto(ctx(), "Bottoni(Clone)");
+    if (GameObject* d = ctx().find(oggetti::Difficolta)) ctx().destroy(d);
+    if (!suonaClic(ctx())) return;
     if (TransizioneAppari) TransizioneAppari->setActive(true);
     startSequence("AspettaMenu");
 }
 
 void GestoreGioco::Riprova() {
-    effetto(ctx(), "Bottoni(Clone)");
+    if (!suonaClic(ctx())) return;
     if (TransizioneAppari) TransizioneAppari->setActive(true);
     startSequence("AspettaRiprova");
 }
 
 Sequence GestoreGioco::AspettaMenu() {
     co_await wait(1);
-    if (GameObject* m = ctx().find("MusicaGioco(Clone)")) ctx().destroy(m);
-    ctx().loadScene("Menu");
+    if (GameObject* m = ctx().find(oggetti::MusicaGioco)) ctx().destroy(m);
+    ctx().loadScene(scene::Menu);
 }
 
 Sequence GestoreGioco::AspettaRiprova() {
     co_await wait(1);
-    ctx().loadScene("Gioco");
+    ctx().loadScene(scene::Gioco);
 }
 
 // ---------------------------------------------------------------- the gather
@@ -353,9 +357,8 @@ void GestoreGioco::consegna() {
             GameObject* p = mazzetti[static_cast<size_t>(k - 1)];
             if (!p) continue;
             for (int j = p->childCount() - 1; j >= 0; --j) {
-                const std::string& nome = p->child(j)->name();
                 const GameObject* t =
-                    ctx().findTemplate(nome.size() > 7 ? nome.substr(0, nome.size() - 7) : nome);
+                    ctx().findTemplate(std::string(Engine::originalName(p->child(j)->name())));
                 if (static_cast<size_t>(m->n) < m->carte.size())
                     m->carte[static_cast<size_t>(m->n)] = t;
                 else

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -50,7 +51,9 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
 
     Sequence ora();
     Sequence aggiornauguali();
-    Sequence aggiornaugualiPila(int p);  // "aggiornauguali1" .. "aggiornauguali4"
+    Sequence aggiornaugualiPila(int p);
+    // The name of the count of pile p (0 to 3): "aggiornauguali1" .. "aggiornauguali4".
+    static std::string aggiornaugualiDi(int pila);
     Sequence AspettaMenu();
     Sequence AspettaRiprova();
 

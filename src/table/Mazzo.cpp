@@ -6,6 +6,7 @@
 
 #include "Carta.h"
 #include "GestoreGioco.h"
+#include "NomiModelli.h"
 #include "Retro.h"
 #include "Riavvolgi.h"
 #include "settings/Chiavi.h"
@@ -76,7 +77,7 @@ void Mazzo::daiCarta(int i) {
     effetto(e, suonocarta);
 
     GameObject* retro = nullptr;
-    if (const GameObject* t = e.findTemplate("Retro"))
+    if (const GameObject* t = e.findTemplate(modelli::Retro))
         retro = e.instantiate(*t, object().position(), object().rotation());
     Retro* dorso = retro ? retro->get<Retro>() : nullptr;
     if (retro) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Carta.h"
+#include "NomiOggetti.h"
 #include "settings/Chiavi.h"
 #include "settings/RegolaSuono.h"
 
@@ -44,7 +45,7 @@ void Retro::onUpdate() {
             // Pressed from now on, if nothing was dealt onto it while it waited.
             collisore(carta, carta->parent() && carta->parent()->lastChild() == carta);
         }
-        effetto(ctx(), "suonoruota");
+        effetto(ctx(), oggetti::suonoruota);
         ctx().destroy(&o);
     }
 }

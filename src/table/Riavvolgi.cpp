@@ -5,13 +5,14 @@
 #include "Carta.h"
 #include "Difficolta.h"
 #include "GestoreGioco.h"
+#include "NomiOggetti.h"
 #include "settings/RegolaSuono.h"
 
 namespace mz {
 
 void Riavvolgi::onCreate() {
     // Without a carrier (a table opened by hand) the allowance keeps its own default.
-    if (GameObject* d = ctx().find("Difficoltà"))
+    if (GameObject* d = ctx().find(oggetti::Difficolta))
         if (auto* diff = d->get<Difficoltà>()) giri = diff->giri;
     if (Giri && giri >= 0 && giri < static_cast<std::int32_t>(immagini.size()))
         Giri->picture = immagini[static_cast<size_t>(giri)];

@@ -24,9 +24,9 @@ void effetto(Engine& e, AudioSource* s) {
     if (s && effettiAttivi(e.store())) s->play();
 }
 
-void effetto(Engine& e, const char* oggetto) {
+void effetto(Engine& e, const std::string& oggetto) {
     if (!effettiAttivi(e.store())) return;
-    if (GameObject* o = e.find(oggetto))
+    if (GameObject* o = e.findRequired(oggetto))
         if (auto* s = o->get<AudioSource>()) s->play();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Engine.h"
 
 namespace mz {
@@ -14,7 +16,8 @@ void mostraConOmbra(GameObject* o, bool visibile);
 void collisore(GameObject* o, bool attivo);
 // Plays a sound effect, only while effects are on.
 void effetto(Engine& e, AudioSource* s);
-// Plays the sound of the live object of that name, only while effects are on.
-void effetto(Engine& e, const char* oggetto);
+// Plays the sound of the live object of that name, only while effects are on. The object is one
+// the scene must contain: a miss is reported (Engine::findRequired).
+void effetto(Engine& e, const std::string& oggetto);
 
 }  // namespace mz

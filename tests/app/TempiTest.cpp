@@ -11,6 +11,7 @@
 
 #include "app/runner/Invarianti.h"
 #include "content/Contenuto.h"
+#include "content/SuoniMuti.h"
 #include "platform/Engine.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
@@ -21,6 +22,9 @@
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 #include "table/Riavvolgi.h"
 
 namespace mz {
@@ -28,7 +32,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// The whole game without its synthesised sounds (headless sources play unknown clips as blips).
+// The whole game with silent clips instead of its synthesised ones.
 class Partita {
   public:
     HeadlessHost host;
@@ -39,16 +43,19 @@ class Partita {
     Partita() {
         impostaVista(e);
         registraArte(e.pictures());
+        e.audioLibrary() = test::suoniMuti();
         registraTavolo(e);
         registraSchermate(e);
     }
 
     void tavolo(std::int32_t giri, std::uint32_t seme) {
         e.random().seed(seme);
-        GameObject* d = e.create("Difficoltà");
+        GameObject* d = e.create(oggetti::Difficolta);
         d->add<Difficoltà>()->giri = giri;
         e.keepAcrossLoads(d);
-        e.loadSceneNow("Gioco");
+        // The click the menu made, which the table's buttons play.
+        e.keepAcrossLoads(e.instantiate(*e.findTemplate(modelli::Bottoni)));
+        e.loadSceneNow(scene::Gioco);
     }
 
     void passa(double secondi, float dt = kFrame) {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -110,6 +115,13 @@ TEST_F(ObjectsTest, ACopyOfATemplateIsADeepCopyNamedWithClone) {
     EXPECT_EQ(a->child(0)->get<Sprite>()->layer, "Ombra");
     EXPECT_TRUE(a->child(0)->alive());
     EXPECT_FALSE(tmpl->child(0)->alive());
+    // The original's name back from the copy's, as the gather finds a card's template.
+    EXPECT_EQ(Engine::originalName(a->name()), "7C");
+    EXPECT_EQ(Engine::originalName("Ombra"), "Ombra");
+    EXPECT_EQ(Engine::originalName("(Clone)"), "");
+    EXPECT_TRUE(Engine::isCopyName(a->name(), "7C"));
+    EXPECT_FALSE(Engine::isCopyName("7C(Clone)", "7"));
+    EXPECT_FALSE(Engine::isCopyName("7C", "7C"));
 }
 
 TEST_F(ObjectsTest, ALiveObjectCanBeCopiedToo) {
@@ -625,6 +637,94 @@ TEST_F(ScreenSizeTest, ARequestedSizeWaitsForTheNextScene) {
     EXPECT_EQ(engine.screenWidth(), 360);
     EXPECT_EQ(builtWith, (std::vector<int>{960, 640}));
     EXPECT_FLOAT_EQ(engine.camera().screenHeight, 640);
+}
+
+// ---------------------------------------------------------------- unknown names
+
+// Standard error, caught for the length of a test.
+class CaughtErrors {
+  public:
+    CaughtErrors() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CaughtErrors() { std::cerr.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+struct UnknownNamesTest : EngineFixture {
+    // Every way to ask for something by name, asked with a name nothing answers to, and what
+    // must come of it when the miss is only written down.
+    struct Ask {
+        const char* kind;
+        const char* name;
+        std::function<void(Engine&)> ask;
+        std::function<void(Engine&)> nothingHappened;
+    };
+    std::vector<Ask> asks() const {
+        return {
+            {"scene", "Nessuna", [](Engine& e) { e.loadScene("Nessuna"); },
+             [](Engine& e) {
+                 e.step(0);
+                 EXPECT_EQ(e.activeScene(), "Vuota");
+             }},
+            {"scene", "Altrove", [](Engine& e) { e.loadSceneNow("Altrove"); },
+             [](Engine& e) { EXPECT_EQ(e.activeScene(), "Vuota"); }},
+            {"template", "Nessuno",
+             [](Engine& e) { EXPECT_EQ(e.findTemplate("Nessuno"), nullptr); }, [](Engine&) {}},
+            {"picture", "nessuna_figura",
+             [](Engine& e) { EXPECT_EQ(e.painter("nessuna_figura"), nullptr); }, [](Engine&) {}},
+            {"clip", "nessun_suono",
+             [](Engine& e) { e.create("Voce")->add<AudioSource>("nessun_suono")->play(); },
+             [](Engine&) {}},
+            {"object", "Nessuno", [](Engine& e) { EXPECT_EQ(e.findRequired("Nessuno"), nullptr); },
+             [](Engine&) {}},
+        };
+    }
+    UnknownNamesTest() {
+        engine.registerScene("Vuota", [](Engine&) {});
+        engine.loadSceneNow("Vuota");
+    }
+};
+
+TEST_F(UnknownNamesTest, ByDefaultEachKindThrowsNamingWhatIsMissing) {
+    for (const Ask& a : asks()) {
+        SCOPED_TRACE(a.kind);
+        try {
+            a.ask(engine);
+            ADD_FAILURE() << "no throw";
+        } catch (const std::invalid_argument& x) {
+            EXPECT_EQ(x.what(), std::string("no ") + a.kind + " named \"" + a.name + "\"");
+        }
+    }
+}
+
+TEST_F(UnknownNamesTest, WrittenDownEachMissIsToldOnceAndChangesNothing) {
+    engine.setUnknownNames(Engine::UnknownNames::Log);
+    const CaughtErrors errors;
+    std::string expected;
+    for (const Ask& a : asks()) {
+        SCOPED_TRACE(a.kind);
+        EXPECT_NO_THROW(a.ask(engine));
+        EXPECT_NO_THROW(a.ask(engine));
+        a.nothingHappened(engine);
+        expected += std::string("mazzetti: no ") + a.kind + " named \"" + a.name + "\"\n";
+    }
+    EXPECT_EQ(errors.text(), expected);
+}
+
+TEST_F(UnknownNamesTest, KnownNamesAndObjectsThatMayBeAbsentAreNoMiss) {
+    engine.registerTemplate(std::make_unique<GameObject>("Modello"));
+    engine.pictures().add("figura", [](cairo_t*, double, double) {});
+    AudioClip c;
+    c.name = "suono";
+    engine.audioLibrary().add(c);
+    engine.create("Voce")->add<AudioSource>("suono")->play();
+    EXPECT_NE(engine.findTemplate("Modello"), nullptr);
+    EXPECT_NE(engine.painter("figura"), nullptr);
+    EXPECT_NE(engine.findRequired("Voce"), nullptr);
+    EXPECT_EQ(engine.find("Nessuno"), nullptr) << "a plain lookup may miss";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/Contenuto.h"
+#include "content/SuoniMuti.h"
 #include "platform/Engine.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
@@ -38,7 +39,10 @@ struct SchermateFixture : ::testing::Test {
     MemoryStore store;
     Engine engine{host, audio, store};
 
-    SchermateFixture() { engine.setRecordEvents(true); }
+    SchermateFixture() {
+        engine.setRecordEvents(true);
+        engine.audioLibrary() = suoniMuti();
+    }
 
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) engine.step(dt);

@@ -130,6 +130,7 @@ TEST(AvvioTest, FirstLaunchAsksForConsentAndTheNextGoesFromTheSplashStraightToTh
         HeadlessHost host;
         HeadlessAudio audio;
         Engine e(host, audio, store);
+        e.audioLibrary() = suoniMuti();
         registraSchermate(e);
         e.loadSceneNow("Splash");
         for (int i = 0; i < 60 * 6; ++i) e.step(1.0f / 60);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/Contenuto.h"
+#include "content/SuoniMuti.h"
 #include "platform/Engine.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
@@ -15,6 +16,9 @@
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 
@@ -29,11 +33,12 @@ class TavoloFixture : public ::testing::Test {
     std::unique_ptr<Engine> e;
     float dt = 1.0f / 60;
 
-    // The game's content as registraContenuto gives it, but without synthesising the sound
-    // clips (slow, and headless sources need no samples: effects play as blips, music loops).
+    // The game's content as registraContenuto gives it, but with silent clips (synthesis is
+    // slow, and headless sources need no samples: effects play as blips, music loops).
     static void registraPerProva(Engine& en) {
         impostaVista(en);
         registraArte(en.pictures());
+        en.audioLibrary() = suoniMuti();
         registraTavolo(en);
         registraSchermate(en);
     }
@@ -50,10 +55,12 @@ class TavoloFixture : public ::testing::Test {
         nuovoMotore();
         registraPerProva(*e);
         e->random().seed(seme);
-        GameObject* d = e->create("Difficoltà");
+        GameObject* d = e->create(oggetti::Difficolta);
         d->add<Difficoltà>()->giri = giri;
         e->keepAcrossLoads(d);
-        e->loadSceneNow("Gioco");
+        // The click the menu made, which the table's buttons play.
+        e->keepAcrossLoads(e->instantiate(*e->findTemplate(modelli::Bottoni)));
+        e->loadSceneNow(scene::Gioco);
     }
 
     // Opens the table, lets the opening deal end and clears the piles, the indicators and the

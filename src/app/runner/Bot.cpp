@@ -11,6 +11,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -47,7 +49,7 @@ class Giocatore {
 
     // Plays one game from the table's opening; returns 1 won, 0 lost, -1 stuck.
     int gioca(int numero) {
-        e_.loadSceneNow("Gioco");
+        e_.loadSceneNow(scene::Gioco);
         inizio_ = e_.gameTime();
         cancello_.azzera();
         inattivoDa_ = e_.gameTime();
@@ -164,7 +166,7 @@ int runBot(const BotOptions& options, std::ostream& out) {
     registraContenuto(engine);
     engine.random().seed(options.seed);
 
-    GameObject* carrier = engine.create("Difficoltà");
+    GameObject* carrier = engine.create(oggetti::Difficolta);
     carrier->add<Difficoltà>()->giri = options.giri;
     engine.keepAcrossLoads(carrier);
 

@@ -5,16 +5,18 @@
 #include "table/Carta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
 #include "table/Riavvolgi.h"
 
 namespace mz {
 
 Tavolo::Tavolo(Engine& e) {
-    if (GameObject* g = e.find("GestoreGioco")) gestore = g->get<GestoreGioco>();
-    if (GameObject* m = e.find("Mazzo")) mazzo = m->get<Mazzo>();
-    if (GameObject* r = e.find("Riavvolgi")) riavvolgi = r->get<Riavvolgi>();
+    if (GameObject* g = e.find(oggetti::GestoreGioco)) gestore = g->get<GestoreGioco>();
+    if (GameObject* m = e.find(oggetti::Mazzo)) mazzo = m->get<Mazzo>();
+    if (GameObject* r = e.find(oggetti::Riavvolgi)) riavvolgi = r->get<Riavvolgi>();
     for (int p = 0; p < 4; ++p) {
-        GameObject* pila = e.find("Mazzetto" + std::to_string(p + 1));
+        GameObject* pila = e.find(oggetti::mazzetto(p));
         if (!pila) continue;
         for (int i = 0; i < pila->childCount(); ++i)
             if (GameObject* c = pila->child(i); !c->destroyed() && c->get<Carta>())
@@ -48,7 +50,7 @@ Mossa prossimaMossa(const Tavolo& t) {
 
 bool tavoloFermo(const Tavolo& t, Engine& e) {
     if (t.gestore->animazione || !t.mazzo->finedistribuzione) return false;
-    if (e.find("Retro(Clone)")) return false;
+    if (e.find(Engine::copyName(modelli::Retro))) return false;
     for (const auto& pila : t.pile)
         for (const GameObject* c : pila) {
             const Carta* k = c->get<Carta>();

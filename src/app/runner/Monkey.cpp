@@ -19,6 +19,8 @@
 #include "settings/Chiavi.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 #include "table/Riavvolgi.h"
 
 namespace mz {
@@ -176,7 +178,7 @@ class Scimmia {
         giu_ = false;
         piano_.clear();
         try {
-            e_->loadSceneNow("Splash");
+            e_->loadSceneNow(scene::Splash);
         } catch (const std::exception& x) {
             violazione(std::string("exception while opening the splash: ") + x.what());
         }
@@ -342,7 +344,8 @@ class Scimmia {
                 const Vec3 b = e_->camera().worldToScreen(angolo);
                 const Bersaglio t{{a.x, a.y}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}, false};
                 // The deck and the redeal button more often: games then reach their end.
-                const int volte = o.name() == "Mazzo" || o.name() == "Riavvolgi" ? 4 : 1;
+                const int volte =
+                    o.name() == oggetti::Mazzo || o.name() == oggetti::Riavvolgi ? 4 : 1;
                 if (sulloSchermo(t.centro))
                     for (int k = 0; k < volte; ++k) out.push_back(t);
             }
@@ -438,13 +441,13 @@ class Scimmia {
             aperturaVista_ = true;
             if (e_->find("TransizioneScompari")) violazione("the opening fade never ends");
         }
-        if (scena == "Splash" && ora - scenaDa_ > kMaxSplash) {
+        if (scena == scene::Splash && ora - scenaDa_ > kMaxSplash) {
             violazione(offline_ ? "the offline splash does not quit"
                                 : "the splash does not move on");
             scenaDa_ = ora;
         }
         controllaArchivio();
-        if (scena == "Gioco") controllaGioco(ora);
+        if (scena == scene::Gioco) controllaGioco(ora);
     }
 
     void controllaCongedo(double ora) {

@@ -12,6 +12,7 @@
 #include "app/runner/StateDump.h"
 #include "platform/headless/HeadlessHost.h"
 #include "table/Difficolta.h"
+#include "table/NomiOggetti.h"
 
 namespace mz {
 
@@ -165,10 +166,10 @@ void ScriptRunner::execute(std::string_view line) {
         arity(f, 1, 1, "GIRI");
         const auto giri = static_cast<std::int32_t>(count(cmd, f[1], 0, 1000));
         // A second carrier would shadow the first: set the one there is.
-        GameObject* carrier = engine_.find("Difficoltà");
+        GameObject* carrier = engine_.find(oggetti::Difficolta);
         Difficoltà* d = carrier ? carrier->get<Difficoltà>() : nullptr;
         if (!d) {
-            carrier = engine_.create("Difficoltà");
+            carrier = engine_.create(oggetti::Difficolta);
             d = carrier->add<Difficoltà>();
         }
         d->giri = giri;

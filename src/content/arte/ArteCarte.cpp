@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ArteComune.h"
+#include "table/NomiFigure.h"
+#include "table/NomiModelli.h"
 
 namespace mz::arte {
 namespace {
@@ -495,16 +497,16 @@ void registraCarte(PictureLibrary& pictures) {
         for (int v = 1; v <= 10; ++v) {
             for (Seme seme : kSemi) {
                 const std::string nome =
-                    std::string("carta_") + s->nome + "_" + std::to_string(v) + letteraSeme(seme);
+                    figure::carta(s->nome, modelli::carta(v, letteraSeme(seme)));
                 pictures.add(nome, [s, v, seme](cairo_t* cr, double w, double h) {
                     disegnaCarta(cr, v, seme, *s, w, h);
                 });
             }
         }
-        pictures.add(std::string("dorso_") + s->nome,
+        pictures.add(figure::dorso(s->nome),
                      [s](cairo_t* cr, double w, double h) { disegnaDorso(cr, *s, w, h); });
     }
-    pictures.add("ombra_carta", ombraCarta);
+    pictures.add(figure::ombraCarta, ombraCarta);
 }
 
 }  // namespace mz::arte

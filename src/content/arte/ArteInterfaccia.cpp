@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ArteComune.h"
+#include "table/NomiFigure.h"
 
 namespace mz::arte {
 namespace {
@@ -607,39 +608,38 @@ void pannello(cairo_t* cr, double w, double h) {
 }  // namespace
 
 void registraInterfaccia(PictureLibrary& pictures) {
-    for (int n = 0; n <= 4; ++n) {
-        pictures.add(std::to_string(n),
+    for (int n = 0; n <= figure::kMaxUguali; ++n) {
+        pictures.add(figure::uguali(n),
                      [n](cairo_t* cr, double w, double h) { uguali(cr, w, h, n); });
     }
-    for (int n = 0; n <= 6; ++n) {
-        pictures.add("giri" + std::to_string(n),
-                     [n](cairo_t* cr, double w, double h) { giri(cr, w, h, n); });
+    for (int n = 0; n <= figure::kMaxGiri; ++n) {
+        pictures.add(figure::giri(n), [n](cairo_t* cr, double w, double h) { giri(cr, w, h, n); });
     }
-    pictures.add("bottone_riavvolgi", bottoneRiavvolgi);
-    pictures.add("tappeto", tappeto);
-    pictures.add("palla", palla);
-    pictures.add("stella", stella);
-    pictures.add("sparisci", sparisci);
-    pictures.add("pannello_perso",
+    pictures.add(figure::bottoneRiavvolgi, bottoneRiavvolgi);
+    pictures.add(figure::tappeto, tappeto);
+    pictures.add(figure::palla, palla);
+    pictures.add(figure::stella, stella);
+    pictures.add(figure::sparisci, sparisci);
+    pictures.add(figure::pannelloPerso,
                  [](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, false); });
-    pictures.add("pannello_vittoria",
+    pictures.add(figure::pannelloVittoria,
                  [](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, true); });
-    pictures.add("banner_vittoria", bannerVittoria);
-    pictures.add("bottone_menu", bottoneMenu);
-    pictures.add("bottone_riprova", bottoneRiprova);
-    pictures.add("copertura",
+    pictures.add(figure::bannerVittoria, bannerVittoria);
+    pictures.add(figure::bottoneMenu, bottoneMenu);
+    pictures.add(figure::bottoneRiprova, bottoneRiprova);
+    pictures.add(figure::copertura,
                  [](cairo_t* cr, double w, double h) { rettangolo(cr, w, h, rgb(0x0b0b0e)); });
-    pictures.add("scurisci",
+    pictures.add(figure::scurisci,
                  [](cairo_t* cr, double w, double h) { rettangolo(cr, w, h, rgb(0x000000)); });
-    pictures.add("splash", splash);
-    pictures.add("logo", logo);
-    pictures.add("icona", icona);
-    pictures.add("bottone", bottone);
-    pictures.add("spunta", spunta);
-    pictures.add("interruttore", interruttore);
-    pictures.add("manopola", manopola);
-    pictures.add("pannello", pannello);
-    pictures.add("sfondo", [](cairo_t* cr, double w, double h) { sfondo(cr, w, h); });
+    pictures.add(figure::splash, splash);
+    pictures.add(figure::logo, logo);
+    pictures.add(figure::icona, icona);
+    pictures.add(figure::bottone, bottone);
+    pictures.add(figure::spunta, spunta);
+    pictures.add(figure::interruttore, interruttore);
+    pictures.add(figure::manopola, manopola);
+    pictures.add(figure::pannello, pannello);
+    pictures.add(figure::sfondo, [](cairo_t* cr, double w, double h) { sfondo(cr, w, h); });
 }
 
 }  // namespace mz::arte

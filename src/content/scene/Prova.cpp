@@ -2,6 +2,7 @@
 
 #include "ProvaComportamenti.h"
 #include "content/Contenuto.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -126,7 +127,7 @@ void costruisciProva(Engine& e) {
 void registraProva(Engine& engine) {
     registraFigure(engine.pictures());
     engine.audioLibrary().add(tocco());
-    engine.registerScene("Prova", costruisciProva);
+    engine.registerScene(scene::Prova, costruisciProva);
 }
 
 }  // namespace mz

@@ -3,12 +3,17 @@
 
 #include "SchermateComuni.h"
 #include "content/Contenuto.h"
+#include "content/NomiClip.h"
 #include "screens/GDPR.h"
 #include "screens/GestoreDifficolta.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
 #include "screens/lampeggioAlfa.h"
 #include "table/Difficolta.h"
+#include "table/NomiFigure.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 
 namespace mz {
 
@@ -17,7 +22,7 @@ namespace schermate {
 void scenaSplash(Engine& e) {
     const Misure m(e);
     sfondo(e, m);
-    immagine(e, "Splash", "splash", {m.x(0.5f), m.y(0.55f)}, m.px(378, 378));
+    immagine(e, "Splash", figure::splash, {m.x(0.5f), m.y(0.55f)}, m.px(378, 378));
     GameObject* avviso =
         testo(e, "Testo", "Nessuna connessione a Internet.\nCollegati alla rete per giocare.",
               m.piccolo(), {m.x(0.5f), m.y(0.2f)}, m.px(460, 96));
@@ -29,7 +34,7 @@ void scenaSplash(Engine& e) {
     // Last, so that its image covers everything when it fades in.
     GameObject* o = e.create("SplashScreen");
     o->setPosition({m.w / 2, m.h / 2, 0});
-    auto* img = o->add<UiImage>(Picture{"copertura"}, Vec2{m.w, m.h});
+    auto* img = o->add<UiImage>(Picture{figure::copertura}, Vec2{m.w, m.h});
     img->color = {0, 0, 0, 0};
     img->catchesPointer = false;
     o->add<SplashScreen>()->testo = avviso;
@@ -60,7 +65,7 @@ void scenaGDPR(Engine& e) {
 void scenaDifficoltà(Engine& e) {
     const Misure m(e);
     // The carrier: the table finds it by this name.
-    GameObject* carrier = e.create("Difficoltà");
+    GameObject* carrier = e.create(oggetti::Difficolta);
     carrier->add<Difficoltà>();
     GestoreDifficoltà* g = e.create("GestoreDifficoltà")->add<GestoreDifficoltà>();
     g->difficoltà = carrier;
@@ -119,24 +124,24 @@ void scenaRegole(Engine& e) {
 
 namespace {
 void registraModelli(Engine& e) {
-    auto bottoni = std::make_unique<GameObject>("Bottoni");
-    bottoni->add<AudioSource>("click");
+    auto bottoni = std::make_unique<GameObject>(modelli::Bottoni);
+    bottoni->add<AudioSource>(clip::click);
     e.registerTemplate(std::move(bottoni));
     // Looping, and silent until the menu starts it under the music switch.
-    auto musica = std::make_unique<GameObject>("MusicaMenu");
-    musica->add<AudioSource>("musica_menu", true);
+    auto musica = std::make_unique<GameObject>(modelli::MusicaMenu);
+    musica->add<AudioSource>(clip::musicaMenu, true);
     e.registerTemplate(std::move(musica));
 }
 }  // namespace
 
 void registraSchermate(Engine& engine) {
     registraModelli(engine);
-    engine.registerScene("Splash", schermate::scenaSplash);
-    engine.registerScene("GDPR", schermate::scenaGDPR);
-    engine.registerScene("Menu", schermate::scenaMenu);
-    engine.registerScene("Difficoltà", schermate::scenaDifficoltà);
-    engine.registerScene("Opzioni", schermate::scenaOpzioni);
-    engine.registerScene("Regole", schermate::scenaRegole);
+    engine.registerScene(scene::Splash, schermate::scenaSplash);
+    engine.registerScene(scene::GDPR, schermate::scenaGDPR);
+    engine.registerScene(scene::Menu, schermate::scenaMenu);
+    engine.registerScene(scene::Difficolta, schermate::scenaDifficoltà);
+    engine.registerScene(scene::Opzioni, schermate::scenaOpzioni);
+    engine.registerScene(scene::Regole, schermate::scenaRegole);
 }
 
 }  // namespace mz

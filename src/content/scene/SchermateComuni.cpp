@@ -3,6 +3,7 @@
 #include "screens/TransizioneAppari.h"
 #include "screens/TransizioneScompari.h"
 #include "screens/scurisci.h"
+#include "table/NomiFigure.h"
 
 namespace mz::schermate {
 
@@ -19,7 +20,7 @@ GameObject* pieno(Engine& e, const std::string& name, const std::string& picture
 }  // namespace
 
 GameObject* sfondo(Engine& e, const Misure& m, GameObject* parent) {
-    GameObject* o = immagine(e, "Sfondo", "sfondo", {m.w / 2, m.h / 2}, {m.w, m.h}, parent);
+    GameObject* o = immagine(e, "Sfondo", figure::sfondo, {m.w / 2, m.h / 2}, {m.w, m.h}, parent);
     return o;
 }
 
@@ -35,7 +36,7 @@ GameObject* bottone(Engine& e, const std::string& name, const std::string& capti
                     Vec2 size, float px, std::function<void()> onClick, GameObject* parent) {
     GameObject* o = e.create(name, parent);
     o->setPosition({at.x, at.y, 0});
-    o->add<UiImage>(Picture{"bottone"}, size);
+    o->add<UiImage>(Picture{figure::bottone}, size);
     o->add<UiButton>(std::move(onClick), size);
     testo(e, "Didascalia", caption, px, at, {size.x * 0.9f, size.y * 0.9f}, o)
         ->get<UiText>()
@@ -52,21 +53,21 @@ GameObject* immagine(Engine& e, const std::string& name, const std::string& pict
 }
 
 GameObject* coperturaAppari(Engine& e, const Misure& m) {
-    GameObject* o = pieno(e, "TransizioneAppari", "copertura", m, {0, 0, 0, 0}, true);
+    GameObject* o = pieno(e, "TransizioneAppari", figure::copertura, m, {0, 0, 0, 0}, true);
     o->add<TransizioneAppari>();
     o->setActive(false);
     return o;
 }
 
 GameObject* coperturaScompari(Engine& e, const Misure& m) {
-    GameObject* o = pieno(e, "TransizioneScompari", "copertura", m, {0, 0, 0, 1}, false);
+    GameObject* o = pieno(e, "TransizioneScompari", figure::copertura, m, {0, 0, 0, 1}, false);
     o->add<TransizioneScompari>();
     return o;
 }
 
 GameObject* fondoScuro(Engine& e, const Misure& m) {
     // It swallows presses while shown, so only the panel over it can be used.
-    GameObject* o = pieno(e, "Scurisci", "scurisci", m, {0, 0, 0, 0}, true);
+    GameObject* o = pieno(e, "Scurisci", figure::scurisci, m, {0, 0, 0, 0}, true);
     o->add<scurisci>();
     o->setActive(false);
     return o;

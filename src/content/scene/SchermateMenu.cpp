@@ -2,6 +2,7 @@
 #include "screens/Menu.h"
 #include "screens/Statistiche.h"
 #include "screens/Vota.h"
+#include "table/NomiFigure.h"
 
 namespace mz::schermate {
 
@@ -12,7 +13,7 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
     const Vec2 misura = m.px(486, 480);
     GameObject* p = e.create("Statistiche");
     p->setPosition({m.x(0.5f), -misura.y, 0});
-    p->add<UiImage>(Picture{"pannello"}, misura);
+    p->add<UiImage>(Picture{figure::pannello}, misura);
     auto* s = p->add<Statistiche>();
     s->scurisci = fondo;
     // Positions relative to the panel's centre, in fractions of the reference screen.
@@ -76,7 +77,7 @@ GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
     const Vec2 misura = m.px(460, 307);
     GameObject* p = e.create("Vota");
     p->setPosition({m.x(0.5f), m.h + misura.y, 0});
-    p->add<UiImage>(Picture{"pannello"}, misura);
+    p->add<UiImage>(Picture{figure::pannello}, misura);
     auto* v = p->add<Vota>();
     v->scurisci = fondo;
     const Vec3 c = p->position();
@@ -104,7 +105,7 @@ void scenaMenu(Engine& e) {
     o->setPosition({m.w / 2, m.h / 2, 0});
     Menu* menu = o->add<Menu>();
     sfondo(e, m);
-    immagine(e, "Logo", "logo", {m.x(0.5f), m.y(0.8f)}, m.px(324, 173));
+    immagine(e, "Logo", figure::logo, {m.x(0.5f), m.y(0.8f)}, m.px(324, 173));
     const float px = m.carattere();
     struct Voce {
         const char* nome;

@@ -4,6 +4,7 @@
 #include "screens/OpzioniRegole.h"
 #include "screens/SwitchM.h"
 #include "screens/SwitchS.h"
+#include "table/NomiFigure.h"
 
 namespace mz::schermate {
 
@@ -26,9 +27,9 @@ S* interruttore(Engine& e, const Misure& m, const std::string& nome, const std::
         testo(e, "Didascalia", didascalia, m.carattere(), {m.cx(148.5f), y}, {m.px(162), riga.y}, b)
             ->get<UiText>();
     t->align = UiText::Align::Left;
-    immagine(e, "Interruttore", "interruttore", {(acceso + spento) / 2, y},
+    immagine(e, "Interruttore", figure::interruttore, {(acceso + spento) / 2, y},
              {acceso - spento + lato * 1.3f, lato * 1.1f}, b);
-    manopola = immagine(e, "Manopola", "manopola", {acceso, y}, {lato, lato}, b);
+    manopola = immagine(e, "Manopola", figure::manopola, {acceso, y}, {lato, lato}, b);
     (void)btn;
     return s;
 }
@@ -63,8 +64,8 @@ void scenaOpzioni(Engine& e) {
         auto gestore = s.gestore;
         bottone(e, s.nome, s.didascalia, {m.cx(243), m.y(s.y)}, b, px,
                 [g, gestore] { (g->*gestore)(); });
-        auto* spunta = immagine(e, "Spunta" + std::to_string(i++), "spunta", {m.cx(443), m.y(s.y)},
-                                {lato, lato})
+        auto* spunta = immagine(e, "Spunta" + std::to_string(i++), figure::spunta,
+                                {m.cx(443), m.y(s.y)}, {lato, lato})
                            ->get<UiImage>();
         // Hidden until the screen's creation ticks the style in use.
         spunta->enabled = false;

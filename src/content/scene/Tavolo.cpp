@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/Contenuto.h"
+#include "content/NomiClip.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/scurisci.h"
@@ -13,6 +14,10 @@
 #include "table/GestoreGioco.h"
 #include "table/LampeggiaScala.h"
 #include "table/Mazzo.h"
+#include "table/NomiFigure.h"
+#include "table/NomiModelli.h"
+#include "table/NomiOggetti.h"
+#include "table/NomiScene.h"
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 #include "table/Sparisci.h"
@@ -28,30 +33,29 @@ constexpr Vec3 kScalaCarta{0.53f, 0.52f, 1};
 constexpr Vec3 kOmbra{0.09f, -0.09f, 0};
 constexpr Vec3 kPosMazzo{0, -2.5f, 0};
 
-std::vector<std::string> nomiCarte() {
-    std::vector<std::string> nomi;
-    for (int v = 1; v <= 10; ++v)
-        for (char s : std::string("BCDS")) nomi.push_back(std::to_string(v) + s);
-    return nomi;
-}
-
 Sprite* aggiungiOmbra(GameObject& o, bool visibile) {
     GameObject* ombra = o.engine() ? o.engine()->create("Ombra", &o) : o.addChild("Ombra");
     ombra->setLocalPosition(kOmbra);
-    auto* s = ombra->add<Sprite>(Picture{"ombra_carta"}, kCarta);
+    auto* s = ombra->add<Sprite>(Picture{figure::ombraCarta}, kCarta);
     s->layer = "Ombra";
     s->enabled = visibile;
     return s;
 }
 
+// The backs in the styles other than the Neapolitan, in the order of the key "Mazzo".
+std::vector<Picture> dorsiAlternativi() {
+    return {Picture{figure::dorso(figure::kStili[1])}, Picture{figure::dorso(figure::kStili[2])}};
+}
+
 std::unique_ptr<GameObject> modelloCarta(const std::string& nome) {
     auto t = std::make_unique<GameObject>(nome);
-    auto* faccia = t->add<Sprite>(Picture{"carta_napoletane_" + nome}, kCarta);
+    auto* faccia = t->add<Sprite>(Picture{figure::carta(figure::kStili[0], nome)}, kCarta);
     faccia->enabled = false;
     t->add<BoxCollider>(kCarta);
     auto* carta = t->add<Carta>();
     carta->enabled = false;
-    carta->immagini = {Picture{"carta_lombarde_" + nome}, Picture{"carta_siciliane_" + nome}};
+    carta->immagini = {Picture{figure::carta(figure::kStili[1], nome)},
+                       Picture{figure::carta(figure::kStili[2], nome)}};
     t->setLocalScale(kScalaCarta);
     // Stored edge-on, turned back about y: the copy turns face-up once revealed.
     t->setLocalRotation(quatFromEuler({0, -90, 0}));
@@ -60,17 +64,17 @@ std::unique_ptr<GameObject> modelloCarta(const std::string& nome) {
 }
 
 std::unique_ptr<GameObject> modelloRetro() {
-    auto t = std::make_unique<GameObject>("Retro");
-    t->add<Sprite>(Picture{"dorso_napoletane"}, kCarta);
+    auto t = std::make_unique<GameObject>(modelli::Retro);
+    t->add<Sprite>(Picture{figure::dorso(figure::kStili[0])}, kCarta);
     auto* r = t->add<Retro>();
-    r->immagini = {Picture{"dorso_lombarde"}, Picture{"dorso_siciliane"}};
+    r->immagini = dorsiAlternativi();
     t->setLocalScale(kScalaCarta);
     return t;
 }
 
 std::unique_ptr<GameObject> modelloSparisci() {
-    auto t = std::make_unique<GameObject>("Sparisci");
-    auto* s = t->add<Sprite>(Picture{"sparisci"}, kCarta);
+    auto t = std::make_unique<GameObject>(modelli::Sparisci);
+    auto* s = t->add<Sprite>(Picture{figure::sparisci}, kCarta);
     s->layer = "Effetto";
     s->order = 50;
     t->add<Sparisci>();
@@ -79,8 +83,8 @@ std::unique_ptr<GameObject> modelloSparisci() {
 }
 
 std::unique_ptr<GameObject> modelloMusica() {
-    auto t = std::make_unique<GameObject>("MusicaGioco");
-    t->add<AudioSource>("musica_gioco", true);
+    auto t = std::make_unique<GameObject>(modelli::MusicaGioco);
+    t->add<AudioSource>(clip::musicaGioco, true);
     return t;
 }
 
@@ -134,7 +138,7 @@ void costruisciGioco(Engine& e) {
     const float altoVisto = e.camera().shownHalfHeight() * 2;
     const float largoVisto = altoVisto * W / H;
     auto* panno =
-        tappeto->add<Sprite>(Picture{"tappeto"}, Vec2{largoVisto + 0.1f, altoVisto + 0.1f});
+        tappeto->add<Sprite>(Picture{figure::tappeto}, Vec2{largoVisto + 0.1f, altoVisto + 0.1f});
     panno->layer = "Ombra";
     panno->order = -100;
 
@@ -142,34 +146,34 @@ void costruisciGioco(Engine& e) {
     std::array<Sprite*, 4> uguali{};
     std::array<GameObject*, 4> stelle{};
     for (int i = 0; i < 4; ++i) {
-        const std::string num = std::to_string(i + 1);
-        pile[i] = e.create("Mazzetto" + num);
+        pile[i] = e.create(oggetti::mazzetto(i));
         pile[i]->setPosition(ancore[i]);
-        GameObject* u4 = e.create("Uguali" + num);
+        GameObject* u4 = e.create(oggetti::uguali(i));
         u4->setPosition({ancore[i].x, kYUguali, 0});
-        uguali[i] = u4->add<Sprite>(Picture{"0"}, Vec2{kLatoUguali, kLatoUguali});
-        stelle[i] = e.create("Stelle" + num);
+        uguali[i] = u4->add<Sprite>(Picture{figure::uguali(0)}, Vec2{kLatoUguali, kLatoUguali});
+        stelle[i] = e.create("Stelle" + std::to_string(i + 1));
         stelle[i]->setPosition(ancore[i]);
-        stelle[i]->add<ParticleEmitter>()->picture = Picture{"stella"};
+        stelle[i]->add<ParticleEmitter>()->picture = Picture{figure::stella};
     }
     GameObject* cestino = e.create("cestino");
 
-    suono(e, "sposta", "sposta");
-    suono(e, "corretto", "corretto");
-    suono(e, "annulla", "annulla");
-    suono(e, "suonoruota", "suonoruota");
-    AudioSource* quattro = suono(e, "quattro", "quattro");
-    AudioSource* distruggi = suono(e, "distruggi", "distruggi");
-    AudioSource* mazzetto = suono(e, "mazzetto", "mazzetto");
-    AudioSource* musicavittoria = suono(e, "musicavittoria", "musica_vittoria");
-    AudioSource* musicaperso = suono(e, "musicaperso", "musica_perso");
-    AudioSource* suonocarta = suono(e, "suonocarta", "suonocarta");
-    AudioSource* suonomazzo = suono(e, "suonomazzo", "suonomazzo");
-    AudioSource* suonoriavvolgi = suono(e, "riavvolgi", "riavvolgi");
+    // The four that cards and backs find by name, then those wired into the behaviours.
+    suono(e, oggetti::sposta, clip::sposta);
+    suono(e, oggetti::corretto, clip::corretto);
+    suono(e, oggetti::annulla, clip::annulla);
+    suono(e, oggetti::suonoruota, clip::suonoruota);
+    AudioSource* quattro = suono(e, "quattro", clip::quattro);
+    AudioSource* distruggi = suono(e, "distruggi", clip::distruggi);
+    AudioSource* mazzetto = suono(e, "mazzetto", clip::mazzetto);
+    AudioSource* musicavittoria = suono(e, "musicavittoria", clip::musicaVittoria);
+    AudioSource* musicaperso = suono(e, "musicaperso", clip::musicaPerso);
+    AudioSource* suonocarta = suono(e, "suonocarta", clip::suonocarta);
+    AudioSource* suonomazzo = suono(e, "suonomazzo", clip::suonomazzo);
+    AudioSource* suonoriavvolgi = suono(e, "riavvolgi", clip::riavvolgi);
 
     // The remaining-cards ball, beside the deck; its first child is the count.
     const float palla0 = kLatoPalla * u;
-    GameObject* palla = immagineUi(e, "Palla", "palla", schermo(kPosPalla), {palla0, palla0});
+    GameObject* palla = immagineUi(e, "Palla", figure::palla, schermo(kPosPalla), {palla0, palla0});
     palla->get<UiImage>()->catchesPointer = false;
     GameObject* numero = e.create("Numero", palla);
     numero->setLocalPosition({0, 0, 0});
@@ -178,35 +182,35 @@ void costruisciGioco(Engine& e) {
 
     // The deck and the redeal button are made before the manager, so that the deck is ready and
     // its first deal under way when the manager's start-up runs.
-    GameObject* mazzoObj = e.create("Mazzo");
+    GameObject* mazzoObj = e.create(oggetti::Mazzo);
     mazzoObj->setPosition(kPosMazzo);
     mazzoObj->setLocalScale(kScalaCarta);
-    mazzoObj->add<Sprite>(Picture{"dorso_napoletane"}, kCarta);
+    mazzoObj->add<Sprite>(Picture{figure::dorso(figure::kStili[0])}, kCarta);
     // Disabled until the opening deal ends, so that a tap cannot start a second deal beside it.
     mazzoObj->add<BoxCollider>(kCarta)->enabled = false;
     aggiungiOmbra(*mazzoObj, true);
     for (int c = 1; c <= 2; ++c) {
         GameObject* dorso = e.create("Dorso" + std::to_string(c), mazzoObj);
         dorso->setLocalPosition({-0.09f * c, 0.09f * c, 0});
-        dorso->add<Sprite>(Picture{"dorso_napoletane"}, kCarta)->order = c;
+        dorso->add<Sprite>(Picture{figure::dorso(figure::kStili[0])}, kCarta)->order = c;
         aggiungiOmbra(*dorso, true);
     }
     auto* mazzo = mazzoObj->add<Mazzo>();
-    mazzo->immagini = {Picture{"dorso_lombarde"}, Picture{"dorso_siciliane"}};
-    for (const std::string& nome : nomiCarte()) mazzo->carte.push_back(e.findTemplate(nome));
+    mazzo->immagini = dorsiAlternativi();
+    for (const std::string& nome : modelli::carte()) mazzo->carte.push_back(e.findTemplate(nome));
     mazzo->n = static_cast<std::int32_t>(mazzo->carte.size());
     mazzo->suonocarta = suonocarta;
     mazzo->suonomazzo = suonomazzo;
     mazzo->carterimanenti = carterimanenti;
     mazzo->palla = palla;
 
-    GameObject* riavObj = e.create("Riavvolgi");
+    GameObject* riavObj = e.create(oggetti::Riavvolgi);
     riavObj->setPosition(kPosRiavvolgi);
-    riavObj->add<Sprite>(Picture{"bottone_riavvolgi"}, Vec2{kLatoRiavvolgi, kLatoRiavvolgi});
+    riavObj->add<Sprite>(Picture{figure::bottoneRiavvolgi}, Vec2{kLatoRiavvolgi, kLatoRiavvolgi});
     riavObj->add<BoxCollider>(Vec2{kLatoRiavvolgi, kLatoRiavvolgi})->enabled = false;
     GameObject* giriObj = e.create("Giri", riavObj);
     giriObj->setLocalPosition(kPosGiri);
-    auto* giriSprite = giriObj->add<Sprite>(Picture{"giri3"}, Vec2{kLatoGiri, kLatoGiri});
+    auto* giriSprite = giriObj->add<Sprite>(Picture{figure::giri(3)}, Vec2{kLatoGiri, kLatoGiri});
     giriSprite->order = 1;
     auto* riav = riavObj->add<Riavvolgi>();
     riav->uguali1 = uguali[0];
@@ -214,12 +218,12 @@ void costruisciGioco(Engine& e) {
     riav->uguali3 = uguali[2];
     riav->uguali4 = uguali[3];
     riav->Giri = giriSprite;
-    for (int k = 0; k <= 6; ++k) riav->immagini.push_back(Picture{"giri" + std::to_string(k)});
+    for (int k = 0; k <= figure::kMaxGiri; ++k) riav->immagini.push_back(Picture{figure::giri(k)});
     riav->riavvolgi = suonoriavvolgi;
     riav->mazzetti = pile;
     riav->mazzo = mazzoObj;
 
-    GameObject* gestoreObj = e.create("GestoreGioco");
+    GameObject* gestoreObj = e.create(oggetti::GestoreGioco);
     auto* g = gestoreObj->add<GestoreGioco>();
     mazzo->mazzetti = pile;
     mazzo->riavvolgi = riavObj;
@@ -239,7 +243,8 @@ void costruisciGioco(Engine& e) {
     testoOrario->bold = true;
 
     const Vec2 pannello = kPannello * u;
-    GameObject* perso = immagineUi(e, "Perso", "pannello_perso", schermo(kPosPannello), pannello);
+    GameObject* perso =
+        immagineUi(e, "Perso", figure::pannelloPerso, schermo(kPosPannello), pannello);
     // Cards can still be dragged after a defeat: the panel lets presses through.
     perso->get<UiImage>()->catchesPointer = false;
     // Under the heading painted on the panel: why the game is over.
@@ -249,13 +254,13 @@ void costruisciGioco(Engine& e) {
                         Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     perso->setActive(false);
 
-    GameObject* fondo = immagineUi(e, "Scurisci", "scurisci", {W / 2, H / 2}, {W, H});
+    GameObject* fondo = immagineUi(e, "Scurisci", figure::scurisci, {W / 2, H / 2}, {W, H});
     fondo->get<UiImage>()->color.a = 0;
     fondo->add<scurisci>();
     fondo->setActive(false);
 
     GameObject* vittoria =
-        immagineUi(e, "Vittoria", "pannello_vittoria", schermo(kPosPannello), pannello);
+        immagineUi(e, "Vittoria", figure::pannelloVittoria, schermo(kPosPannello), pannello);
     vittoria->get<UiImage>()->catchesPointer = false;
     GameObject* complimenti = e.create("Complimenti", vittoria);
     complimenti->setLocalPosition({0, -0.12f * pannello.y, 0});
@@ -264,7 +269,7 @@ void costruisciGioco(Engine& e) {
     // The banner starts above the middle of the screen and glides down to it.
     const Vec2 banner = kBanner * u;
     GameObject* bannerObj =
-        immagineUi(e, "BannerVittoria", "banner_vittoria",
+        immagineUi(e, "BannerVittoria", figure::bannerVittoria,
                    {W / 2, schermo({0, kYInizioBanner, 0}).y}, banner, vittoria);
     bannerObj->get<UiImage>()->catchesPointer = false;
     bannerObj->add<SplashVittoria>()->scurisci = fondo;
@@ -276,13 +281,15 @@ void costruisciGioco(Engine& e) {
     testoBanner->bold = true;
     vittoria->setActive(false);
 
-    GameObject* menu = immagineUi(e, "Menu", "bottone_menu", {xTasto, yBarra}, tasto);
+    GameObject* menu = immagineUi(e, "Menu", figure::bottoneMenu, {xTasto, yBarra}, tasto);
     menu->add<UiButton>([g] { g->Menu(); }, tasto);
-    GameObject* riprova = immagineUi(e, "Riprova", "bottone_riprova", {W - xTasto, yBarra}, tasto);
+    GameObject* riprova =
+        immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
     riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
     riprova->add<Lampeggia>()->enabled = false;
 
-    GameObject* copertura = immagineUi(e, "TransizioneAppari", "copertura", {W / 2, H / 2}, {W, H});
+    GameObject* copertura =
+        immagineUi(e, "TransizioneAppari", figure::copertura, {W / 2, H / 2}, {W, H});
     copertura->get<UiImage>()->color.a = 0;
     copertura->add<TransizioneAppari>();
     copertura->setActive(false);
@@ -291,7 +298,7 @@ void costruisciGioco(Engine& e) {
     g->uguali2 = uguali[1];
     g->uguali3 = uguali[2];
     g->uguali4 = uguali[3];
-    for (const char* p : {"0", "1", "2", "3", "4"}) g->immagini.push_back(Picture{p});
+    for (int n = 0; n <= figure::kMaxUguali; ++n) g->immagini.push_back(Picture{figure::uguali(n)});
     g->orario = testoOrario;
     g->mazzetti = pile;
     g->stelle = stelle;
@@ -310,14 +317,18 @@ void costruisciGioco(Engine& e) {
     g->musicaperso = musicaperso;
 }
 
-// Opens the table straight away, as the difficulty screen would with the middle allowance.
+// Opens the table straight away, as the difficulty screen would with the middle allowance, and
+// with the click the menu would have made.
 void costruisciGiocoProva(Engine& e) {
-    if (!e.find("Difficoltà")) {
-        GameObject* d = e.create("Difficoltà");
+    if (!e.find(oggetti::Difficolta)) {
+        GameObject* d = e.create(oggetti::Difficolta);
         d->add<Difficoltà>()->giri = 4;
         e.keepAcrossLoads(d);
     }
-    e.loadScene("Gioco");
+    if (!e.find(oggetti::Bottoni))
+        if (const GameObject* t = e.findTemplate(modelli::Bottoni))
+            e.keepAcrossLoads(e.instantiate(*t));
+    e.loadScene(scene::Gioco);
 }
 
 }  // namespace
@@ -326,9 +337,9 @@ void registraTavolo(Engine& engine) {
     engine.registerTemplate(modelloRetro());
     engine.registerTemplate(modelloSparisci());
     engine.registerTemplate(modelloMusica());
-    for (const std::string& nome : nomiCarte()) engine.registerTemplate(modelloCarta(nome));
-    engine.registerScene("Gioco", costruisciGioco);
-    engine.registerScene("GiocoProva", costruisciGiocoProva);
+    for (const std::string& nome : modelli::carte()) engine.registerTemplate(modelloCarta(nome));
+    engine.registerScene(scene::Gioco, costruisciGioco);
+    engine.registerScene(scene::GiocoProva, costruisciGiocoProva);
 }
 
 }  // namespace mz

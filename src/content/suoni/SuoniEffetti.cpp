@@ -3,6 +3,7 @@
 
 #include "SuoniBrani.h"
 #include "SuoniSintesi.h"
+#include "content/NomiClip.h"
 
 namespace mz::suoni {
 
@@ -89,7 +90,7 @@ AudioClip sposta() {
         b, 0, long(b.frames()), 0.8f, -0.1f, 0.1f, r,
         [](float x) { return 1400.0f * std::pow(3.0f, x); },
         [](float x) { return gobba(x, 0.3f); });
-    return finisci("sposta", b, 0.8f);
+    return finisci(clip::sposta, b, 0.8f);
 }
 
 // A card laid on its equal: a soft wooden tap under a bright little ding.
@@ -112,7 +113,7 @@ AudioClip corretto() {
     ding.pan = -0.1f;
     suonaCampana(b, frame(0.012), ding);
     passaBasso(b, 9000);
-    return finisci("corretto", b, 1.0f);
+    return finisci(clip::corretto, b, 1.0f);
 }
 
 // A refused drop: a muted thud sliding down.
@@ -133,7 +134,7 @@ AudioClip annulla() {
     Rumore r(37);
     colpetto(b, 0, 420, 0.8f, 0.02f, 0, r);
     passaBasso(b, 2500);
-    return finisci("annulla", b, 0.9f);
+    return finisci(clip::annulla, b, 0.9f);
 }
 
 // A card turning face-up: three quick flaps climbing in pitch.
@@ -146,7 +147,7 @@ AudioClip suonoruota() {
     for (int i = 0; i < 3; ++i)
         colpetto(b, frame(tempi[i]), tagli[i], forze[i], 0.009f, -0.2f + 0.2f * float(i), r);
     modo(b, frame(0.068), 300, 0.15f, 0.012f, 0.1f);
-    return finisci("suonoruota", b, 0.85f);
+    return finisci(clip::suonoruota, b, 0.85f);
 }
 
 // A card leaving the deck: a short slide, falling slightly in pitch.
@@ -156,7 +157,7 @@ AudioClip suonocarta() {
     soffio(
         b, 0, long(b.frames()), 0.7f, 0.15f, -0.15f, r,
         [](float x) { return 2600.0f - 900.0f * x; }, [](float x) { return gobba(x, 0.25f); });
-    return finisci("suonocarta", b, 0.75f);
+    return finisci(clip::suonocarta, b, 0.75f);
 }
 
 // The deck tapped: a soft knock on a thick stack of card.
@@ -168,7 +169,7 @@ AudioClip suonomazzo() {
     modo(b, 0, 430, 0.35f, 0.02f, 0);
     modo(b, 0, 950, 0.15f, 0.009f, 0);
     passaBasso(b, 4000);
-    return finisci("suonomazzo", b, 0.85f);
+    return finisci(clip::suonomazzo, b, 0.85f);
 }
 
 // Four of a kind: a bright arpeggio of glockenspiel bells, left to right.
@@ -194,7 +195,7 @@ AudioClip quattro() {
     }
     passaBasso(b, 9000);  // takes the glassy edge off the highest sidebands
     dissolvenze(b, 0, 0.15f);
-    return finisci("quattro", b, 1.1f);
+    return finisci(clip::quattro, b, 1.1f);
 }
 
 // A card of a four vanishing: a pop falling in pitch and a few sparkles.
@@ -217,7 +218,7 @@ AudioClip distruggi() {
         modo(b, quando, r.tra(3000, 7000), r.tra(0.12f, 0.25f), r.tra(0.012f, 0.02f),
              r.tra(-0.7f, 0.7f));
     }
-    return finisci("distruggi", b, 0.9f);
+    return finisci(clip::distruggi, b, 0.9f);
 }
 
 // Piles gathered: a riffle of card edges, quick in the middle, ending in a soft settle.
@@ -236,7 +237,7 @@ AudioClip mazzetto() {
         [](float x) { return 0.25f * gobba(x, 0.4f); });
     modo(b, frame(0.43), 260, 0.25f, 0.02f, 0.3f);
     colpetto(b, frame(0.43), 1200, 0.5f, 0.006f, 0.3f, r);
-    return finisci("mazzetto", b, 0.8f);
+    return finisci(clip::mazzetto, b, 0.8f);
 }
 
 // The redeal: a rewind whoosh, sweeping up and right to left, with a tape's chatter.
@@ -260,7 +261,7 @@ AudioClip riavvolgi() {
         chiacchiera += 19.0f / kCampioni;
         if (chiacchiera >= 1) chiacchiera -= 1;
     }
-    return finisci("riavvolgi", b, 0.8f);
+    return finisci(clip::riavvolgi, b, 0.8f);
 }
 
 // A button: a crisp, short tick.
@@ -270,23 +271,23 @@ AudioClip click() {
     colpetto(b, 0, 5000, 0.5f, 0.0015f, 0, r);
     modo(b, 0, 3200, 0.35f, 0.006f, 0);
     modo(b, 0, 1150, 0.3f, 0.01f, 0);
-    return finisci("click", b, 0.7f);
+    return finisci(clip::click, b, 0.7f);
 }
 
 }  // namespace
 
 std::vector<Ricetta> effetti() {
-    return {{"sposta", sposta},
-            {"corretto", corretto},
-            {"annulla", annulla},
-            {"suonoruota", suonoruota},
-            {"suonocarta", suonocarta},
-            {"suonomazzo", suonomazzo},
-            {"quattro", quattro},
-            {"distruggi", distruggi},
-            {"mazzetto", mazzetto},
-            {"riavvolgi", riavvolgi},
-            {"click", click}};
+    return {{clip::sposta, sposta},
+            {clip::corretto, corretto},
+            {clip::annulla, annulla},
+            {clip::suonoruota, suonoruota},
+            {clip::suonocarta, suonocarta},
+            {clip::suonomazzo, suonomazzo},
+            {clip::quattro, quattro},
+            {clip::distruggi, distruggi},
+            {clip::mazzetto, mazzetto},
+            {clip::riavvolgi, riavvolgi},
+            {clip::click, click}};
 }
 
 }  // namespace mz::suoni

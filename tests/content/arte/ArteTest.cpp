@@ -9,64 +9,14 @@
 
 #include "content/Contenuto.h"
 #include "platform/Pictures.h"
+#include "table/NomiFigure.h"
+#include "table/NomiModelli.h"
 
 namespace mz {
 namespace {
 
-const char* const kStili[] = {"napoletane", "lombarde", "siciliane"};
-const char* const kSemi[] = {"B", "C", "D", "S"};
-
-std::string nomeCarta(const std::string& stile, int valore, const std::string& seme) {
-    return "carta_" + stile + "_" + std::to_string(valore) + seme;
-}
-
-// Every picture name the rest of the game asks for, written out here independently of the
-// painters' own registration.
-std::vector<std::string> nomiCondivisi() {
-    std::vector<std::string> nomi;
-    for (const char* stile : kStili) {
-        for (int v = 1; v <= 10; ++v) {
-            for (const char* seme : kSemi) nomi.push_back(nomeCarta(stile, v, seme));
-        }
-        nomi.push_back(std::string("dorso_") + stile);
-    }
-    for (const char* n : {"ombra_carta",
-                          "0",
-                          "1",
-                          "2",
-                          "3",
-                          "4",
-                          "giri0",
-                          "giri1",
-                          "giri2",
-                          "giri3",
-                          "giri4",
-                          "giri5",
-                          "giri6",
-                          "bottone_riavvolgi",
-                          "tappeto",
-                          "palla",
-                          "stella",
-                          "sparisci",
-                          "pannello_perso",
-                          "pannello_vittoria",
-                          "banner_vittoria",
-                          "bottone_menu",
-                          "bottone_riprova",
-                          "copertura",
-                          "scurisci",
-                          "splash",
-                          "logo",
-                          "bottone",
-                          "spunta",
-                          "interruttore",
-                          "manopola",
-                          "pannello",
-                          "sfondo",
-                          "icona"}) {
-        nomi.push_back(n);
-    }
-    return nomi;
+std::string nomeCarta(const std::string& stile, int valore, char seme) {
+    return figure::carta(stile, modelli::carta(valore, seme));
 }
 
 bool eCarta(const std::string& nome) {
@@ -149,14 +99,14 @@ class ArteTest : public ::testing::Test {
     PictureLibrary lib_;
 };
 
-TEST_F(ArteTest, EverySharedPictureNameHasAPainter) {
-    for (const std::string& nome : nomiCondivisi()) EXPECT_TRUE(lib_.contains(nome)) << nome;
+TEST_F(ArteTest, EveryNamedPictureHasAPainter) {
+    for (const std::string& nome : figure::tutte()) EXPECT_TRUE(lib_.contains(nome)) << nome;
 }
 
 TEST_F(ArteTest, EveryPainterDrawsInsideItsBoxAtEverySize) {
     // Card-shaped pictures at phone and start-up sizes; the others square, wide and tall.
     const int margine = 6;
-    for (const std::string& nome : nomiCondivisi()) {
+    for (const std::string& nome : figure::tutte()) {
         const std::vector<std::pair<int, int>> misure =
             eCarta(nome) ? std::vector<std::pair<int, int>>{{kW, kH}, {250, 398}}
                          : std::vector<std::pair<int, int>>{{48, 48}, {300, 120}, {135, 240}};
@@ -179,7 +129,7 @@ TEST_F(ArteTest, EveryPainterDrawsInsideItsBoxAtEverySize) {
 TEST_F(ArteTest, GeometryScalesWithTheBoxNotWithPixels) {
     // A painter that uses pixel units somewhere would cover a very different share of a larger
     // box; the share of covered area must stay about the same from 75 to 250 pixels wide.
-    for (const std::string& nome : nomiCondivisi()) {
+    for (const std::string& nome : figure::tutte()) {
         const bool carta = eCarta(nome);
         const Immagine piccola = carta ? dipingi(nome, kW, kH) : dipingi(nome, 60, 60);
         const Immagine grande = carta ? dipingi(nome, 250, 398) : dipingi(nome, 200, 200);
@@ -188,9 +138,9 @@ TEST_F(ArteTest, GeometryScalesWithTheBoxNotWithPixels) {
 }
 
 TEST_F(ArteTest, CardsHaveRoundedTransparentCornersAndAnOpaqueBody) {
-    for (const char* stile : kStili) {
+    for (const char* stile : figure::kStili) {
         for (const std::string& nome :
-             {nomeCarta(stile, 1, "D"), nomeCarta(stile, 10, "S"), std::string("dorso_") + stile}) {
+             {nomeCarta(stile, 1, 'D'), nomeCarta(stile, 10, 'S'), figure::dorso(stile)}) {
             const Immagine img = dipingi(nome, 250, 398);
             for (auto [x, y] : {std::pair{0, 0}, {249, 0}, {0, 397}, std::pair{249, 397}}) {
                 EXPECT_EQ(Immagine::alfa(img.at(x, y)), 0) << nome << " corner " << x << "," << y;
@@ -206,7 +156,7 @@ TEST_F(ArteTest, CardsHaveRoundedTransparentCornersAndAnOpaqueBody) {
 
 TEST_F(ArteTest, TheThreeStylesLookDifferentForEveryCard) {
     for (int v = 1; v <= 10; ++v) {
-        for (const char* seme : kSemi) {
+        for (char seme : modelli::kSemi) {
             const Immagine a = dipingi(nomeCarta("napoletane", v, seme), kW, kH);
             const Immagine b = dipingi(nomeCarta("lombarde", v, seme), kW, kH);
             const Immagine c = dipingi(nomeCarta("siciliane", v, seme), kW, kH);
@@ -227,11 +177,11 @@ TEST_F(ArteTest, EveryCardOfAStyleDiffersAndShowsItsValueAndSuitInTheCorner) {
     // The top-left corner alone (the index) must tell any two cards of a style apart, since
     // piles overlap and the corner is what a player reads at phone size.
     const int angoloW = kW * 24 / 100, angoloH = kH * 27 / 100;
-    for (const char* stile : kStili) {
+    for (const char* stile : figure::kStili) {
         std::vector<Immagine> carte;
         std::vector<std::string> nomi;
         for (int v = 1; v <= 10; ++v) {
-            for (const char* seme : kSemi) {
+            for (char seme : modelli::kSemi) {
                 nomi.push_back(nomeCarta(stile, v, seme));
                 carte.push_back(dipingi(nomi.back(), kW, kH));
             }

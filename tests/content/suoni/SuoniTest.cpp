@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "content/Contenuto.h"
+#include "content/NomiClip.h"
 #include "content/suoni/SuoniBrani.h"
 
 namespace mz {
@@ -110,6 +113,15 @@ TEST(SuoniTest, EveryClipExistsWithAPlausibleLengthAndNoClipping) {
         EXPECT_LT(p, int(0.9 * 32767)) << "too close to clipping";
         EXPECT_GT(p, int(0.1 * 32767)) << "barely audible";
     }
+}
+
+// The clips the scenes play are all made, and each of them is measured above.
+TEST(SuoniTest, EveryNamedClipIsMadeAndMeasured) {
+    std::set<std::string> misurati;
+    for (const Atteso& a : kEffetti) misurati.insert(a.nome);
+    for (const Atteso& a : kMusiche) misurati.insert(a.nome);
+    EXPECT_EQ(misurati, std::set<std::string>(clip::tutti.begin(), clip::tutti.end()));
+    for (const char* nome : clip::tutti) EXPECT_TRUE(libreria().contains(nome)) << nome;
 }
 
 TEST(SuoniTest, EffectsStartAndEndInSilence) {
