@@ -178,6 +178,29 @@ TEST_F(GestoreGiocoTest, RiprovaTieneLaDifficoltaEContaUnaPartita) {
     EXPECT_EQ(riavvolgi().giri, 2);
 }
 
+// The table's buttons click as every other: a click that is due and cannot be heard, because its
+// object is gone, ends the press there; with effects off no click is due and the press goes on.
+TEST_F(GestoreGiocoTest, SenzaIlClicIBottoniSiFermanoSeGliEffettiSonoAccesi) {
+    for (const char* bottone : {"Riprova", "Menu"}) {
+        SCOPED_TRACE(bottone);
+        store.write(chiavi::SwitchS, 0);
+        apri(4);
+        passa(2);
+        e->destroy(trova("Bottoni(Clone)"));
+        passo();
+        GameObject* vecchio = trova("GestoreGioco");
+        trova(bottone)->get<UiButton>()->onClick();
+        passa(1.5f);
+        EXPECT_EQ(trova("GestoreGioco"), vecchio) << "still the same table";
+        EXPECT_EQ(trova("TransizioneAppari"), nullptr) << "no cover";
+
+        store.write(chiavi::SwitchS, 1);
+        trova(bottone)->get<UiButton>()->onClick();
+        passa(1.5f);
+        EXPECT_NE(trova("GestoreGioco"), vecchio) << "left the table";
+    }
+}
+
 TEST_F(GestoreGiocoTest, IlBottoneMenuDimenticaLaDifficolta) {
     apri(6);
     passa(2);
