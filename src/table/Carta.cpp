@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "Mazzo.h"
 #include "NomiFigure.h"
@@ -35,7 +36,7 @@ std::int32_t Carta::valoreDaNome(const std::string& nome) {
 }
 
 std::array<Vec3, 4> Carta::ancore() {
-    return {Vec3{-2.05f, 1, 0}, Vec3{-0.68f, 1, 0}, Vec3{0.68f, 1, 0}, Vec3{2.05f, 1, 0}};
+    return disposizione::kPile;
 }
 
 void Carta::onStart() {
@@ -130,7 +131,7 @@ void Carta::onPress() {
 void Carta::onDrag() {
     if (!presa || !inputConsentito()) return;
     animazione = true;
-    object().setLocalScale({0.6f, 0.6f, 0.6f});
+    object().setLocalScale(disposizione::kScalaPresa);
     sposta = false;
     object().setPosition(puntatore() + offset);
 }
@@ -140,7 +141,7 @@ void Carta::onRelease() {
     animazione = false;
     if (auto* s = object().get<Sprite>()) s->layer = "Default";
     if (auto* s = ombra(object())) s->layer = "Ombra";
-    object().setLocalScale({0.53f, 0.52f, 1});
+    object().setLocalScale(disposizione::kScalaCarta);
     sposta = true;
 
     const Vec3 p = object().position();

@@ -7,6 +7,7 @@
 #include "Carta.h"
 #include "Clic.h"
 #include "Difficolta.h"
+#include "Disposizione.h"
 #include "LampeggiaScala.h"
 #include "Mazzo.h"
 #include "NomiModelli.h"
@@ -310,9 +311,9 @@ void GestoreGioco::passoraccolta() {
         const bool* sopra;  // step 2 of the level above done
     };
     const Livello livelli[] = {
-        {4, {1.37f, 1, -1}, {0.68f, 1, 0}, &pos1m4, &pos2m4, nullptr},
-        {3, {0, 1, -1}, {-0.68f, 1, 0}, &pos1m3, &pos2m3, &pos2m4},
-        {2, {-1.37f, 1, -1}, {-2.05f, 1, 0}, &pos1m2, &pos2m2, &pos2m3},
+        {4, {1.37f, 1, -1}, disposizione::kPile[2], &pos1m4, &pos2m4, nullptr},
+        {3, {0, 1, -1}, disposizione::kPile[1], &pos1m3, &pos2m3, &pos2m4},
+        {2, {-1.37f, 1, -1}, disposizione::kPile[0], &pos1m2, &pos2m2, &pos2m3},
     };
     for (const Livello& l : livelli) {
         if (l.k > ingresso) continue;
@@ -337,14 +338,16 @@ void GestoreGioco::passoraccolta() {
         return;
     }
     pos1m1 = true;
-    if (std::abs(x(1) + 4) > 0.1f && !pos2m1) {
-        scorri(1, {-4, 1, -1});
+    // Over the left edge, where the deck waits.
+    const float fuori = disposizione::kMazzoFuori.x;
+    if (std::abs(x(1) - fuori) > 0.1f && !pos2m1) {
+        scorri(1, {fuori, 1, -1});
         return;
     }
     pos2m1 = true;
 
     if (mazzo && mazzo->position().x < 0) {
-        mazzo->setPosition(moveTowards(mazzo->position(), {0, -2.5f, 0}, passo));
+        mazzo->setPosition(moveTowards(mazzo->position(), disposizione::kMazzo, passo));
         return;
     }
     consegna();
@@ -381,9 +384,8 @@ void GestoreGioco::consegna() {
             if (auto* t = testo->get<UiText>()) t->text = std::to_string(m ? m->n : 0);
     }
     animazione = false;
-    const auto anchors = Carta::ancore();
     for (size_t i = 0; i < 4; ++i)
-        if (mazzetti[i]) mazzetti[i]->setPosition(anchors[i]);
+        if (mazzetti[i]) mazzetti[i]->setPosition(disposizione::kPile[i]);
     if (m) m->startSequence("Distribuisci");
 }
 

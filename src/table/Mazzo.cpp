@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Carta.h"
+#include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "NomiModelli.h"
 #include "Retro.h"
@@ -32,7 +33,7 @@ void Mazzo::onCreate() {
     }
     ctx().store().increment(chiavi::partite);
     rotazioni = {78, 86, 94, 101};
-    posizioni = Carta::ancore();
+    posizioni = disposizione::kPile;
     startSequence("Distribuisci");
 }
 

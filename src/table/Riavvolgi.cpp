@@ -4,6 +4,7 @@
 
 #include "Carta.h"
 #include "Difficolta.h"
+#include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "NomiOggetti.h"
 #include "settings/RegolaSuono.h"
@@ -80,7 +81,7 @@ void Riavvolgi::onPress() {
     effetto(ctx(), riavvolgi);
 
     if (mazzo) {
-        mazzo->setPosition({-4, -2.5f, 0});
+        mazzo->setPosition(disposizione::kMazzoFuori);
         const int c = mazzo->childCount();
         mostraConOmbra(mazzo->child(c - 2), true);
         mostraConOmbra(mazzo->child(c - 1), true);

@@ -2,6 +2,7 @@
 
 #include "ProvaComportamenti.h"
 #include "content/Contenuto.h"
+#include "table/Disposizione.h"
 #include "table/NomiScene.h"
 
 namespace mz {
@@ -98,9 +99,9 @@ void costruisciProva(Engine& e) {
         sprite(e, "Stella", "prova_stella", {0.8f, 0.8f}, {-2, -2.6f, 0}, "Default", 0);
     stella->setEulerAngles({0, 0, 15});
 
-    const Vec2 carta{2.2f, 3.5f};
+    const Vec2 carta = disposizione::kCarta;
     GameObject* card = sprite(e, "Carta", "prova_carta", carta, {0, 1, 0}, "Default", 1);
-    card->setLocalScale({0.53f, 0.52f, 1});
+    card->setLocalScale(disposizione::kScalaCarta);
     card->add<BoxCollider>(carta);
     card->add<AudioSource>("prova_tocco");
     card->add<Trascinabile>();

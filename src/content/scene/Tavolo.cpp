@@ -11,6 +11,7 @@
 #include "screens/scurisci.h"
 #include "table/Carta.h"
 #include "table/Difficolta.h"
+#include "table/Disposizione.h"
 #include "table/GestoreGioco.h"
 #include "table/LampeggiaScala.h"
 #include "table/Mazzo.h"
@@ -26,12 +27,10 @@ namespace mz {
 
 namespace {
 
-// A card is 2.2 x 3.5 before its scale; at rest it is scaled to about 1.17 x 1.82.
-constexpr Vec2 kCarta{2.2f, 3.5f};
-constexpr Vec3 kScalaCarta{0.53f, 0.52f, 1};
+using disposizione::kCarta;
+using disposizione::kScalaCarta;
 // Where a card's shadow lies under it, in the card's own (scaled) units.
 constexpr Vec3 kOmbra{0.09f, -0.09f, 0};
-constexpr Vec3 kPosMazzo{0, -2.5f, 0};
 
 Sprite* aggiungiOmbra(GameObject& o, bool visibile) {
     GameObject* ombra = o.engine() ? o.engine()->create("Ombra", &o) : o.addChild("Ombra");
@@ -130,7 +129,7 @@ void costruisciGioco(Engine& e) {
     // beside the cards on every screen: the camera fits the table to the width of a narrow
     // screen and to the height of a wide one.
     const float u = 1 / e.camera().unitsPerPixel(-e.camera().position.z);
-    const auto ancore = Carta::ancore();
+    const auto& ancore = disposizione::kPile;
 
     GameObject* tappeto = e.create("Tappeto");
     // The cloth covers whatever the camera shows, however tall or wide the screen, with a thin
@@ -183,7 +182,7 @@ void costruisciGioco(Engine& e) {
     // The deck and the redeal button are made before the manager, so that the deck is ready and
     // its first deal under way when the manager's start-up runs.
     GameObject* mazzoObj = e.create(oggetti::Mazzo);
-    mazzoObj->setPosition(kPosMazzo);
+    mazzoObj->setPosition(disposizione::kMazzo);
     mazzoObj->setLocalScale(kScalaCarta);
     mazzoObj->add<Sprite>(Picture{figure::dorso(figure::kStili[0])}, kCarta);
     // Disabled until the opening deal ends, so that a tap cannot start a second deal beside it.
