@@ -1,7 +1,8 @@
-# The browser build's C libraries: Debian's source packages, built static with emscripten
-# into a cache outside the checkout. Each library is kept under a key made of everything
-# that shapes it (its recipe and patches, the shared helpers, the source version, the
-# compilers, its dependencies' keys), so a change rebuilds just what it touches.
+# The browser build's libraries: the C ones, and two C++ header libraries so that the host's
+# /usr/include never reaches a wasm compile. Each comes from its Debian source package and is
+# built static with emscripten into a cache outside the checkout, kept under a key made of
+# everything that shapes it (its recipe and patches, the shared helpers, the source version,
+# the compilers, its dependencies' keys), so a change rebuilds just what it touches.
 #
 # The cache ($MZ_WEB_CACHE, default ~/.cache/mazzetti/web):
 #   src/NAME/VERSION/  the downloaded source package
@@ -15,7 +16,7 @@ MZ_WEB_CACHE=${MZ_WEB_CACHE:-$HOME/.cache/mazzetti/web}
 MZ_WEB_PREFIX=$MZ_WEB_CACHE/prefix
 # Dependencies first; among those ready to build, the first listed starts first, so the
 # slowest (SDL2's serial configure checks) leads.
-MZ_WEB_LIBS="sdl2 zlib pixman libpng freetype cairo sqlite sdl2_ttf sdl2_mixer"
+MZ_WEB_LIBS="sdl2 zlib pixman libpng freetype cairo sqlite sdl2_ttf sdl2_mixer glm json"
 # shellcheck disable=SC2034 # scripts/web installs them
 # What the recipes and the probe run: emscripten, host tools for configure scripts and
 # SQLite's amalgamation, and for the page later brotli and the font subsetter.

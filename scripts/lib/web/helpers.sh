@@ -15,14 +15,21 @@ export CFLAGS="-O2"
 export CXXFLAGS="-O2"
 
 # The host's headers and .pc files must never reach a wasm compile.
-export PKG_CONFIG_LIBDIR="$MZ_DEPS_PREFIX/lib/pkgconfig"
+export PKG_CONFIG_LIBDIR="$MZ_DEPS_PREFIX/lib/pkgconfig:$MZ_DEPS_PREFIX/share/pkgconfig"
 export PKG_CONFIG_PATH=""
 # emconfigure hands this to configure as PKG_CONFIG_PATH.
-export EM_PKG_CONFIG_PATH="$MZ_DEPS_PREFIX/lib/pkgconfig"
+export EM_PKG_CONFIG_PATH="$PKG_CONFIG_LIBDIR"
 
 # mz_web_cmake [CMAKE OPTIONS...]: configures with the browser toolchain against the
 # dependencies, builds and installs.
 mz_web_cmake() {
+    mz_web_cmake_configure "$@"
+    cmake --build _build -j "$MZ_JOBS"
+    cmake --install _build
+}
+
+# mz_web_cmake_configure [CMAKE OPTIONS...]: just the configuring, into _build.
+mz_web_cmake_configure() {
     cmake -S . -B _build -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$MZ_WEB_DIR/toolchain.cmake" \
         -DMZ_WEB_PREFIX="$MZ_DEPS_PREFIX" \
@@ -32,8 +39,6 @@ mz_web_cmake() {
         -DCMAKE_INSTALL_LIBDIR=lib \
         -DBUILD_SHARED_LIBS=OFF \
         "$@"
-    cmake --build _build -j "$MZ_JOBS"
-    cmake --install _build
 }
 
 # mz_web_autotools_prepare: makes a shipped autotools tree configure and build for wasm as
@@ -106,8 +111,9 @@ mz_web_relocate() {
                 while ((i = index(s, path)) > 0) s = substr(s, 1, i - 1) "${prefix}" substr(s, i + length(path))
                 return s
             }
+            NR == 1 { print "prefix=${pcfiledir}/../.." }
             { $0 = unabs(unabs($0, dir), deps) }
-            /^prefix=/ { print "prefix=${pcfiledir}/../.."; next }
+            /^prefix=/ { next }
             /^Requires(\.private)?:/ { sub(/^[^:]*:[ \t]*/, ""); if ($0 != "") req = req (req == "" ? "" : ", ") $0; next }
             /^Libs(\.private)?:/ { sub(/^[^:]*:[ \t]*/, ""); if ($0 != "") libs = libs (libs == "" ? "" : " ") $0; next }
             { print }
@@ -122,6 +128,21 @@ mz_web_relocate() {
     while IFS= read -r f; do
         sed -i -e "s|$deps/|\${_IMPORT_PREFIX}/|g" "$f"
     done < <(grep -rlIF --include='*.cmake' "$deps/" "$dir" | xargs -r grep -l '_IMPORT_PREFIX' || true)
+    # Every directory a .pc file names must be in this library or its dependencies.
+    local pcpath="$dir/lib/pkgconfig:$dir/share/pkgconfig:$deps/lib/pkgconfig:$deps/share/pkgconfig"
+    local flags flag path
+    while IFS= read -r f; do
+        flags=$(PKG_CONFIG_LIBDIR="$pcpath" pkg-config --cflags-only-I --libs-only-L "$(basename "$f" .pc)") ||
+            return 1
+        for flag in $flags; do
+            path=$(realpath -m "${flag#-[IL]}")
+            case "$path" in
+            "$(realpath -m "$dir")"/* | "$(realpath -m "$deps")"/*) [ -d "$path" ] && continue ;;
+            esac
+            echo "$f names a directory outside the build's prefixes, or none: $flag" >&2
+            return 1
+        done
+    done < <(find "$dir" -name '*.pc')
     left=$(grep -rlIF -e "$dir" -e "$deps" "$dir" || true)
     if [ -n "$left" ]; then
         echo "installed files still name the build's directories:" >&2

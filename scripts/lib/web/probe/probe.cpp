@@ -10,6 +10,10 @@
 #include FT_FREETYPE_H
 #include <sqlite3.h>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -107,8 +111,7 @@ void checkCairoCurve() {
     // The screenshot path: PNG out through libpng and zlib, and back.
     const cairo_status_t written = cairo_surface_write_to_png(surface, "/tmp/probe.png");
     cairo_surface_t* read = cairo_image_surface_create_from_png("/tmp/probe.png");
-    check(written == CAIRO_STATUS_SUCCESS &&
-              cairo_surface_status(read) == CAIRO_STATUS_SUCCESS &&
+    check(written == CAIRO_STATUS_SUCCESS && cairo_surface_status(read) == CAIRO_STATUS_SUCCESS &&
               pixelAt(read, 50, 60) == inside,
           "cairo writes and reads a PNG", cairo_status_to_string(written));
     cairo_surface_destroy(read);
@@ -157,7 +160,8 @@ void checkTtf() {
         if (glyph) {
             SDL_LockSurface(glyph);
             for (int y = 0; y < glyph->h; ++y) {
-                const auto* row = static_cast<const uint32_t*>(glyph->pixels) + y * glyph->pitch / 4;
+                const auto* row =
+                    static_cast<const uint32_t*>(glyph->pixels) + y * glyph->pitch / 4;
                 for (int x = 0; x < glyph->w; ++x) {
                     uint8_t r, g, b, a;
                     SDL_GetRGBA(row[x], glyph->format, &r, &g, &b, &a);
@@ -166,8 +170,8 @@ void checkTtf() {
             }
             SDL_UnlockSurface(glyph);
         }
-        check(glyph && glyph->w > 10 && glyph->h > 20 && opaque > 50,
-              "SDL2_ttf renders a glyph", glyph ? std::to_string(opaque) + " opaque pixels" : TTF_GetError());
+        check(glyph && glyph->w > 10 && glyph->h > 20 && opaque > 50, "SDL2_ttf renders a glyph",
+              glyph ? std::to_string(opaque) + " opaque pixels" : TTF_GetError());
         SDL_FreeSurface(glyph);
         TTF_CloseFont(font);
     }
@@ -187,7 +191,8 @@ void checkSqlite() {
                           nullptr, nullptr, &error);
     long long sum = -1;
     sqlite3_stmt* stmt = nullptr;
-    if (rc == SQLITE_OK && sqlite3_prepare_v2(db, "SELECT sum(v) FROM t", -1, &stmt, nullptr) == SQLITE_OK &&
+    if (rc == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT sum(v) FROM t", -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
         sum = sqlite3_column_int64(stmt, 0);
     }
@@ -196,6 +201,16 @@ void checkSqlite() {
     check(sqlite3_threadsafe() == 0, "SQLite is built without threads");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+void checkHeaderLibraries() {
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
+    const glm::vec4 moved = turn * glm::vec4(1, 0, 0, 1);
+    check(glm::abs(moved.x) < 1e-6f && glm::abs(moved.y - 1) < 1e-6f, "GLM turns a vector");
+
+    const auto parsed = nlohmann::json::parse(R"({"giri": 4, "nome": "Difficoltà"})");
+    check(parsed.at("giri").get<int>() == 4 && parsed.dump() == R"({"giri":4,"nome":"Difficoltà"})",
+          "nlohmann-json reads and writes", parsed.dump());
 }
 
 }  // namespace
@@ -207,6 +222,7 @@ int main() {
     checkCairoText();
     checkTtf();
     checkSqlite();
+    checkHeaderLibraries();
     if (failures != 0) {
         std::printf("%d check(s) failed\n", failures);
         return 1;
