@@ -230,3 +230,27 @@ mz_web_assemble_prefix() {
     mv "$MZ_WEB_PREFIX.new" "$MZ_WEB_PREFIX"
     echo "  prefix ready: $MZ_WEB_PREFIX"
 }
+
+# Builds the probe against the prefix with the toolchain, as the game will be built, and runs
+# it under node.
+mz_web_probe() {
+    local probe="$MZ_WEB_CACHE/probe" log="$MZ_WEB_CACHE/logs/probe.log" stamp
+    # CMake keeps the paths it found: a build folder made for another checkout or prefix
+    # (a cache moved or shared) is made anew.
+    stamp="$MZ_ROOT $MZ_WEB_PREFIX"
+    if [ "$(cat "$probe/.made-for" 2>/dev/null)" != "$stamp" ]; then
+        rm -rf "$probe"
+        mkdir -p "$probe"
+        echo "$stamp" >"$probe/.made-for"
+    fi
+    if ! cmake -S "$MZ_WEB_DIR/probe" -B "$probe" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$MZ_WEB_DIR/toolchain.cmake" \
+        -DMZ_WEB_PREFIX="$MZ_WEB_PREFIX" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 ||
+        ! cmake --build "$probe" >>"$log" 2>&1; then
+        echo "  the probe does not build; the end of $log:" >&2
+        tail -n 25 "$log" | sed 's/^/    /' >&2
+        exit 1
+    fi
+    # node's own fetch() makes this emscripten think it runs in a browser.
+    node --no-experimental-fetch "$probe/mz_web_probe.js" | sed 's/^/  /'
+}
