@@ -206,7 +206,8 @@ mz_web_build_deps() {
         fi
     done
     if [ -n "$failed$pending" ]; then
-        echo "Not built:$failed$pending" >&2
+        # shellcheck disable=SC2086 # lists of words
+        echo "Not built:" $failed $pending >&2
         exit 1
     fi
     mz_web_assemble_prefix
