@@ -1,25 +1,18 @@
-// The game in a window.
-//   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
-//   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
-//            [--screenshot PATH]
-//   mazzetti --help | --version
-// With a script, the window plays it as mazzetti-headless would (same commands, same exit
-// status), drawing every frame, and the program ends with the script.
+// The game in a window; its command line is WindowOptions (app/runner/Options.h). With a script,
+// the window plays it as mazzetti-headless would (same commands, same exit status), drawing every
+// frame, and the program ends with the script.
 #include <SDL.h>
 #include <cairo.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,78 +32,6 @@
 #include "table/NomiScene.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]\n"
-    "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
-    "                [--scene NAME] [--screenshot PATH]\n"
-    "       mazzetti --help | --version\n"
-    "  --store :memory: keeps the settings only until the program ends";
-
-template <class T>
-std::optional<T> parseNumber(std::string_view s) {
-    T value{};
-    const auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (err != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
-}
-
-struct Arguments {
-    std::filesystem::path store;
-    std::optional<std::uint32_t> seed;
-    std::string scene;
-    long long frames = -1;  // run until quit
-    std::string screenshot;
-    std::string script;
-    std::optional<mz::LocalTime> clock;
-    bool offline = false;
-    bool help = false;
-    bool version = false;
-};
-
-// Fills `out`; false on anything it does not understand.
-bool parse(int argc, char** argv, Arguments& out) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view flag = argv[i];
-        if (flag == "--help" || flag == "-h" || flag == "--version") {
-            (flag == "--version" ? out.version : out.help) = true;
-            return true;
-        }
-        if (flag == "--offline") {
-            out.offline = true;
-            continue;
-        }
-        if (i + 1 >= argc) return false;  // every other flag takes a value
-        const std::string_view value = argv[++i];
-        if (value.empty()) return false;
-        if (flag == "--store") {
-            out.store = std::filesystem::path(std::string(value));
-        } else if (flag == "--seed") {
-            out.seed = parseNumber<std::uint32_t>(value);
-            if (!out.seed) return false;
-        } else if (flag == "--scene") {
-            out.scene = value;
-        } else if (flag == "--frames") {
-            const auto n = parseNumber<long long>(value);
-            if (!n || *n <= 0) return false;
-            out.frames = *n;
-        } else if (flag == "--screenshot") {
-            out.screenshot = value;
-        } else if (flag == "--script") {
-            out.script = value;
-        } else if (flag == "--clock") {
-            out.clock = mz::parseClock(value);
-            if (!out.clock) return false;
-        } else {
-            return false;
-        }
-    }
-    // The clock and the network can only be fixed for a script; a script sets its own length.
-    const bool scripted = !out.script.empty();
-    if (!scripted && (out.clock || out.offline)) return false;
-    if (scripted && out.frames >= 0) return false;
-    return true;
-}
 
 // MZ_STARTUP_TIMES=1 prints how long each step of the start took, to see where it goes.
 class StartupTimes {
@@ -189,16 +110,18 @@ int main(int argc, char** argv) {
     // The statistics show the player's decimal separator.
     mz::usaSeparatoreDiSistema();
     StartupTimes times;
-    Arguments args;
-    if (!parse(argc, argv, args)) {
-        std::cerr << kUsage << "\n";
+    const mz::ParsedWindowOptions parsed =
+        mz::parseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "mazzetti: " << parsed.error << "\n" << mz::windowUsage();
         return 2;
     }
-    if (args.help) {
-        std::cout << kUsage << "\n";
+    const mz::WindowOptions& args = parsed.options;
+    if (args.shared.help) {
+        std::cout << mz::windowUsage();
         return 0;
     }
-    if (args.version) {
+    if (args.shared.version) {
         std::cout << "mazzetti " << mz::version() << "\n";
         return 0;
     }
@@ -215,7 +138,7 @@ int main(int argc, char** argv) {
 
     // The player who gave the window a file that is not the game's still gets a game.
     const std::unique_ptr<mz::KeyValueStore> store =
-        mz::openSettings(args.store.string(), std::cerr, mz::ForeignSettings::PlayWithoutSaving);
+        mz::openSettings(args.shared.store, std::cerr, mz::ForeignSettings::PlayWithoutSaving);
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
     // their own threads, and hand them to the engine once it exists.
@@ -230,8 +153,8 @@ int main(int argc, char** argv) {
     try {
         mz::SdlHost system;
         mz::ScriptedHost host(system, std::cerr);
-        host.clock = args.clock;
-        if (args.offline) host.online = false;
+        host.clock = args.shared.clock;
+        if (args.shared.offline) host.online = false;
         mz::SdlApp::Options options;
         if (scripted) options.host = &host;
         // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
@@ -256,7 +179,7 @@ int main(int argc, char** argv) {
             return scripted ? mz::ScriptRunner::kGameFault : 1;
         }
         // A script replays the same game every time unless it asks for another.
-        engine.random().seed(args.seed ? *args.seed : scripted ? 1 : clockSeed());
+        engine.random().seed(args.shared.seed ? *args.shared.seed : scripted ? 1 : clockSeed());
 
         std::string scene = args.scene;
         if (scene.empty() && !scripted)

@@ -149,6 +149,52 @@ TEST(HeadlessOptions, WrongCommandLinesAreRefused) {
     EXPECT_FALSE(parse({"a.txt"}).version);
 }
 
+TEST(WindowOptions, TheSharedOptionsReadAsForTheRunner) {
+    const auto p =
+        parseWindowOptions({"--script", "s.txt", "--store", ":memory:", "--seed", "+7", "--clock",
+                            "7:05", "--offline", "--scene", "Menu", "--screenshot", "x.png"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.script, "s.txt");
+    EXPECT_EQ(p.options.shared.store, ":memory:");
+    EXPECT_EQ(p.options.shared.seed, 7u);
+    ASSERT_TRUE(p.options.shared.clock.has_value());
+    EXPECT_EQ(p.options.shared.clock->minute, 5);
+    EXPECT_TRUE(p.options.shared.offline);
+    EXPECT_EQ(p.options.scene, "Menu");
+    EXPECT_EQ(p.options.screenshot, "x.png");
+    EXPECT_EQ(p.options.frames, -1);
+
+    const auto plain = parseWindowOptions({"--frames", "120"});
+    ASSERT_EQ(plain.error, "");
+    EXPECT_EQ(plain.options.frames, 120);
+    EXPECT_FALSE(plain.options.shared.seed.has_value()) << "a new game every time";
+    EXPECT_TRUE(parseWindowOptions({"--help"}).options.shared.help);
+    EXPECT_TRUE(parseWindowOptions({"--version"}).options.shared.version);
+}
+
+TEST(WindowOptions, WrongCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "abc"},
+        {"--frames", "0"},
+        {"--seed", "-1"},
+        {"--seed", "12x"},
+        {"--bogus", "1"},
+        {"--store"},
+        {"--scene", ""},
+        {"--clock", "10:30"},
+        {"--offline"},
+        {"--script", "x.txt", "--frames", "5"},
+        {"--script", "x.txt", "--clock", "24:00"},
+        {"--script"},
+        {"a.txt"},
+    };
+    for (const auto& args : bad) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_NE(parseWindowOptions(args).error, "") << line;
+    }
+}
+
 // No byte that a terminal acts on may get through: controls, escape sequences, C1 controls in
 // UTF-8, and bytes that are not UTF-8 at all.
 void expectSafe(const std::string& s) {

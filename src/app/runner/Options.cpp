@@ -144,6 +144,47 @@ const char* version() {
     return MZ_VERSION;
 }
 
+bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, SharedOptions& o,
+                      std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+        if (i + 1 >= args.size()) return false;
+        out = args[++i];
+        return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+        o.help = true;
+    } else if (a == "--version") {
+        o.version = true;
+    } else if (a == "--store") {
+        if (!value(v) || v.empty())
+            error = "--store needs a path";
+        else
+            o.store = v;
+    } else if (a == "--seed") {
+        if (!value(v)) {
+            error = "--seed needs a number";
+        } else if (const auto n = parseInteger(v, 0, 4294967295LL)) {
+            o.seed = static_cast<std::uint32_t>(*n);
+        } else {
+            error = "--seed: not a number from 0 to 4294967295: " + shown(v);
+        }
+    } else if (a == "--clock") {
+        if (!value(v)) {
+            error = "--clock needs a time HH:MM";
+        } else {
+            o.clock = parseClock(v);
+            if (!o.clock) error = "--clock: not a time from 00:00 to 23:59: " + shown(v);
+        }
+    } else if (a == "--offline") {
+        o.offline = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::string headlessUsage() {
     return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
            "[--offline] "
@@ -156,8 +197,8 @@ std::string headlessUsage() {
 ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     HeadlessOptions& o = result.options;
-    bool sawStore = false, sawClock = false, sawOffline = false, sawGiri = false, sawDt = false;
-    bool sawScript = false;
+    SharedOptions shared;
+    bool sawGiri = false, sawDt = false, sawScript = false;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
@@ -170,29 +211,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") {
-            result.help = true;
-            return result;
-        } else if (a == "--version") {
-            result.version = true;
-            return result;
-        } else if (a == "--store") {
-            if (!value(v) || v.empty()) return fail("--store needs a path");
-            o.store = v;
-            sawStore = true;
-        } else if (a == "--seed") {
-            if (!value(v)) return fail("--seed needs a number");
-            const auto n = parseInteger(v, 0, 4294967295LL);
-            if (!n) return fail("--seed: not a number from 0 to 4294967295: " + shown(v));
-            o.seed = static_cast<std::uint32_t>(*n);
-        } else if (a == "--clock") {
-            if (!value(v)) return fail("--clock needs a time HH:MM");
-            o.clock = parseClock(v);
-            if (!o.clock) return fail("--clock: not a time from 00:00 to 23:59: " + shown(v));
-            sawClock = true;
-        } else if (a == "--offline") {
-            o.offline = true;
-            sawOffline = true;
+        std::string wrong;
+        if (readSharedOption(args, i, shared, wrong)) {
+            if (!wrong.empty()) return fail(wrong);
+            result.help = shared.help;
+            result.version = shared.version;
+            if (shared.help || shared.version) return result;
         } else if (a == "--bot") {
             if (!value(v)) return fail("--bot needs a number of games");
             const auto n = parseInteger(v, 1, 1000000);
@@ -226,6 +250,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
             sawScript = true;
         }
     }
+    o.store = shared.store;
+    o.seed = shared.seed.value_or(1);
+    o.clock = shared.clock;
+    o.offline = shared.offline;
+    const bool sawStore = !shared.store.empty(), sawClock = shared.clock.has_value();
+    const bool sawOffline = shared.offline;
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
     if (o.monkey) {
         if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt)
@@ -238,6 +268,53 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     } else if (sawGiri || sawDt) {
         return fail("--giri and --dt go with --bot");
     }
+    return result;
+}
+
+std::string windowUsage() {
+    return "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] "
+           "[--screenshot PATH]\n"
+           "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
+           "                [--scene NAME] [--screenshot PATH]\n"
+           "       mazzetti --help | --version\n"
+           "  --store :memory: keeps the settings only until the program ends\n";
+}
+
+ParsedWindowOptions parseWindowOptions(const std::vector<std::string>& args) {
+    ParsedWindowOptions result;
+    WindowOptions& o = result.options;
+    auto fail = [&result](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string wrong;
+        if (readSharedOption(args, i, o.shared, wrong)) {
+            if (!wrong.empty()) return fail(wrong);
+            if (o.shared.help || o.shared.version) return result;
+            continue;
+        }
+        // Every option of the window's own takes a value, never an empty one.
+        std::string* text = a == "--scene"        ? &o.scene
+                            : a == "--screenshot" ? &o.screenshot
+                            : a == "--script"     ? &o.script
+                                                  : nullptr;
+        if (!text && a != "--frames") return fail("unknown option " + shown(a));
+        if (i + 1 >= args.size() || args[i + 1].empty()) return fail(a + " needs a value");
+        const std::string& v = args[++i];
+        if (text) {
+            *text = v;
+        } else if (const auto n = parseInteger(v, 1, 1000000000000LL)) {
+            o.frames = *n;
+        } else {
+            return fail("--frames: not a number of frames from 1 to 10^12: " + shown(v));
+        }
+    }
+    const bool scripted = !o.script.empty();
+    if (!scripted && (o.shared.clock || o.shared.offline))
+        return fail("--clock and --offline go with --script");
+    if (scripted && o.frames >= 0) return fail("a script sets its own length: no --frames");
     return result;
 }
 

@@ -31,6 +31,24 @@ std::string shown(std::string_view text);
 // The game's version, as the build gives it.
 const char* version();
 
+// The options both programs take, read by one parser:
+//   --store PATH|:memory:  --seed N  --clock HH:MM  --offline  --help (-h)  --version
+struct SharedOptions {
+    // Where the settings live: empty for the default file, ":memory:" for a store that is
+    // forgotten at exit.
+    std::string store;
+    std::optional<std::uint32_t> seed;
+    std::optional<LocalTime> clock;
+    bool offline = false;
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the option at args[i] if it is a shared one, with its value, and leaves i on its last
+// word. False if it is none; a missing or wrong value is told in `error`.
+bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, SharedOptions& o,
+                      std::string& error);
+
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
@@ -62,5 +80,28 @@ struct ParsedOptions {
 // `args` without the program name.
 ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args);
 std::string headlessUsage();
+
+// The window program's command line.
+//   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
+//   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
+//            [--screenshot PATH]
+//   mazzetti --help | --version
+// The clock and the network can be fixed only for a script, which also sets its own length.
+struct WindowOptions {
+    SharedOptions shared;    // no seed: a new game every time, or 1 for a script
+    std::string scene;       // empty: the entry scene, or none for a script
+    long long frames = -1;   // how many frames to draw; -1 until the game quits
+    std::string screenshot;  // a picture of the last frame, at the end
+    std::string script;
+};
+
+struct ParsedWindowOptions {
+    WindowOptions options;
+    std::string error;  // non-empty: the command line is wrong (exit status 2)
+};
+
+// `args` without the program name.
+ParsedWindowOptions parseWindowOptions(const std::vector<std::string>& args);
+std::string windowUsage();
 
 }  // namespace mz
