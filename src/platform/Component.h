@@ -10,8 +10,8 @@ class Engine;
 class Behaviour;
 class AudioSource;
 
-// One address per component class: comparing it is how GameObject::get finds a final class
-// without a dynamic_cast, which compares type names as strings.
+// One address per component class. GameObject::get compares it to find a final class: a pointer
+// comparison, where a cast would compare type names.
 template <class T>
 const void* typeKeyOf() {
     static const char key = 0;
@@ -26,8 +26,7 @@ class Component {
     GameObject& object() const { return *object_; }
     // Deep copy for template copies; the copy belongs to no object until it is attached.
     virtual std::unique_ptr<Component> clone() const = 0;
-    // The two kinds the frame loop looks for on every object each frame, without a dynamic_cast
-    // (which compares type names and dominated the frame's cost).
+    // The two kinds the frame loop asks every object for, every frame: answered without a cast.
     virtual Behaviour* asBehaviour() { return nullptr; }
     virtual AudioSource* asAudioSource() { return nullptr; }
     // typeKeyOf<the component's own class>(); given by Cloneable and BehaviourOf.

@@ -112,7 +112,6 @@ class Engine final : public Clock {
     const GameObject* registerTemplate(std::unique_ptr<GameObject> root);
     // nullptr, reported, for an unknown name (see UNKNOWN NAMES).
     const GameObject* findTemplate(const std::string& name) const;
-    bool hasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
     // Sorting layers from the bottom up; an unknown layer draws as the lowest.
     void setSortingLayers(std::vector<std::string> bottomToTop);
     int layerRank(const std::string& layer) const;
@@ -195,7 +194,6 @@ class Engine final : public Clock {
     bool quitRequested() const { return quitRequested_; }
     void openAddress(const std::string& address);
     KeyValueStore& store() { return store_; }
-    AudioDevice& audio() { return audio_; }
 
     // ---- what a person would see or hear happen, for the headless runner and tests
     struct Event {
@@ -214,9 +212,6 @@ class Engine final : public Clock {
     void setUnknownNames(UnknownNames rule) { unknownNames_ = rule; }
     // Reports that nothing answers to the `kind` ("scene", "template", ...) named `name`.
     void unknownName(const char* kind, const std::string& name) const;
-
-    // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
-    bool drawnAbove(const GameObject& a, const GameObject& b) const;
 
   private:
     friend class GameObject;
@@ -240,6 +235,8 @@ class Engine final : public Clock {
     void record(const char* kind, const std::string& what);
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
     std::vector<int> hierarchyPath(const GameObject& o) const;
+    // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
+    bool drawnAbove(const GameObject& a, const GameObject& b) const;
 
     // sound sources
     void playSource(AudioSource& s);

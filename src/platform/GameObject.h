@@ -32,7 +32,6 @@ class GameObject {
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
 
     // --- activation
     bool activeSelf() const { return active_; }

@@ -114,7 +114,7 @@ TEST_F(ScurisciTest, ClearingFadesOutAndDeactivatesThenALaterShowingDarkensAtOnc
 
 // Cleared at one frame length and shown again at another, the backdrop must darken every time:
 // the clearing's last step overshoots 0, and a showing frame too short to climb back over it
-// used to switch the backdrop straight off again.
+// would switch the backdrop straight off again.
 struct FrameLengths {
     float clearing, showing;
 };

@@ -87,8 +87,6 @@ class ScriptRunner {
     // of the script; the game's own exceptions pass through.
     void execute(std::string_view line);
 
-    // The duration of a lone frame (see above).
-    float frameDt() const { return dt_; }
     // How many frames the runner has stepped.
     long long framesStepped() const { return stepped_; }
 
