@@ -9,6 +9,12 @@ set(MZ_WITH_X ${CMAKE_SOURCE_DIR}/scripts/lib/with-x)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/smoke)
 if(NOT MZ_XVFB)
   message(STATUS "Xvfb not found: the window's smoke tests are left out (Debian package xvfb)")
+  # Said again by ctest itself, where a run that passed without them would otherwise look whole.
+  if(MZ_SH)
+    add_test(NAME mazzetti_window_tests
+             COMMAND ${MZ_SH} -c "echo 'Xvfb not found: the window tests did not run (Debian package xvfb)'; exit 77")
+    set_tests_properties(mazzetti_window_tests PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endif()
 if(MZ_XVFB AND MZ_SH)
   # The screenshot checker (and shrinker, for scripts/screenshots); its tests are in mz_tests.

@@ -43,7 +43,7 @@ mz_ensure_packages() {
 }
 
 # mz_build DIR [CMAKE OPTIONS...]: configures (once) and builds in DIR with the C++ compiler
-# $MZ_CXX (g++ unless told). CMake cannot change the compiler of a configured folder, so one
+# $MZ_CXX (g++ unless told): everything, or only the targets $MZ_TARGETS names. CMake cannot change the compiler of a configured folder, so one
 # configured by another compiler is made anew.
 mz_build() {
     local dir=$1 cxx had
@@ -61,5 +61,6 @@ mz_build() {
     else
         cmake -S "$MZ_ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
     fi
-    cmake --build "$dir"
+    # shellcheck disable=SC2086
+    cmake --build "$dir" ${MZ_TARGETS:+--target $MZ_TARGETS}
 }
