@@ -14,10 +14,101 @@ SdlApp::SdlLibrary::~SdlLibrary() {
     SDL_Quit();
 }
 
+std::optional<Key> keyFromSdl(const SDL_Keysym& key, bool repeat) {
+    std::optional<Key> k;
+    switch (key.scancode) {
+        case SDL_SCANCODE_1:
+        case SDL_SCANCODE_KP_1:
+            k = Key::Digit1;
+            break;
+        case SDL_SCANCODE_2:
+        case SDL_SCANCODE_KP_2:
+            k = Key::Digit2;
+            break;
+        case SDL_SCANCODE_3:
+        case SDL_SCANCODE_KP_3:
+            k = Key::Digit3;
+            break;
+        case SDL_SCANCODE_4:
+        case SDL_SCANCODE_KP_4:
+            k = Key::Digit4;
+            break;
+        case SDL_SCANCODE_AC_BACK:
+            k = Key::Back;
+            break;
+        default:
+            break;
+    }
+    if (!k) switch (key.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK:
+                k = Key::Back;
+                break;
+            case SDLK_TAB:
+                k = (key.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+                break;
+            case SDLK_UP:
+                k = Key::Up;
+                break;
+            case SDLK_DOWN:
+                k = Key::Down;
+                break;
+            case SDLK_LEFT:
+                k = Key::Left;
+                break;
+            case SDLK_RIGHT:
+                k = Key::Right;
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                k = Key::Enter;
+                break;
+            case SDLK_SPACE:
+                k = Key::Space;
+                break;
+            case SDLK_d:
+                k = Key::D;
+                break;
+            case SDLK_r:
+                k = Key::R;
+                break;
+            default:
+                break;
+        }
+    if (k && repeat && *k != Key::Tab && *k != Key::BackTab && *k != Key::Up && *k != Key::Down &&
+        *k != Key::Left && *k != Key::Right)
+        return std::nullopt;
+    return k;
+}
+
+WindowSize firstWindowSize(int usableWidth, int usableHeight, int decorationsWidth,
+                           int decorationsHeight) {
+    // Never smaller than this, however little room the display has.
+    constexpr int kMinWidth = 90, kMinHeight = 160;
+    const long long w = std::max(usableWidth - decorationsWidth, kMinWidth);
+    const long long h = std::max(usableHeight - decorationsHeight, kMinHeight);
+    // 540 x 960 is 9 x 16: the tallest that fits, then the width of that height.
+    const long long height = std::min(h, w * 16 / 9);
+    return {static_cast<int>(std::max<long long>(height * 9 / 16, kMinWidth)),
+            static_cast<int>(std::max<long long>(height, kMinHeight))};
+}
+
 SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = options.width, height = options.height;
+    if (options.fitDisplay) {
+        // The window opens centred on the first display; its frame is not known yet.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            fitted_ = firstWindowSize(usable.w, usable.h, 0, 0);
+            width = fitted_.width;
+            height = fitted_.height;
+            fitting_ = true;
+            fitUntil_ = SDL_GetTicks() + 3000;
+        }
+    }
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -30,6 +121,8 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
     firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());
     updateScreenSize(true);
+    // Some window managers have framed it by now.
+    if (fitting_) fitDecorations();
 }
 
 SdlApp::~SdlApp() {
@@ -56,6 +149,29 @@ void SdlApp::updateScreenSize(bool now) {
     if (now || engine_->activeScene().empty()) engine_->setScreenSize(w, h);
     // Also when the size is unchanged: it cancels an older request.
     engine_->requestScreenSize(w, h);
+}
+
+void SdlApp::fitDecorations() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                       (top > 0 || left > 0 || bottom > 0 || right > 0);
+    if (!known) {
+        // A window without a frame (no window manager, or one that does not say) keeps its size.
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), fitUntil_)) fitting_ = false;
+        return;
+    }
+    fitting_ = false;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const WindowSize size = firstWindowSize(usable.w, usable.h, left + right, top + bottom);
+    if (size.width == fitted_.width && size.height == fitted_.height) return;
+    fitted_ = size;
+    SDL_SetWindowSize(window_, size.width, size.height);
+    // Centred with its frame in the usable area; the position is that of the inside.
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - size.height) / 2);
+    updateScreenSize(false);
 }
 
 void SdlApp::resize(int width, int height) {
@@ -88,6 +204,11 @@ void SdlApp::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // Another size than the game's first (the player's, the window manager's):
+                    // it is theirs to keep.
+                    if (fitting_ &&
+                        (e.window.data1 != fitted_.width || e.window.data2 != fitted_.height))
+                        fitting_ = false;
                     updateScreenSize(false);
                     renderer_->invalidate();
                     break;
@@ -132,6 +253,10 @@ void SdlApp::handle(const SDL_Event& e) {
             fromWindow(e.button.x, e.button.y, at);
             engine.pointerReleased(at);
             break;
+        case SDL_KEYDOWN:
+            if (const auto key = keyFromSdl(e.key.keysym, e.key.repeat != 0))
+                engine.keyPressed(*key);
+            break;
         // One pointer: the first finger down, until it lifts.
         case SDL_FINGERDOWN:
             if (fingerDown_ || mouseDown_) break;
@@ -159,6 +284,7 @@ void SdlApp::handle(const SDL_Event& e) {
 bool SdlApp::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (fitting_) fitDecorations();
     return running();
 }
 
