@@ -59,7 +59,7 @@ build=$2
 id=$3
 sizes=$4
 check=$5
-for tool in desktop-file-validate appstreamcli groff file xvfb-run xwininfo xprop; do
+for tool in desktop-file-validate appstreamcli groff file Xvfb xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/test installs it)"
 done
 tmp=$(mktemp -d)
@@ -138,7 +138,7 @@ for v in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
 done
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 "${bare[@]}" XDG_DATA_HOME="$home/dati" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
-    xvfb-run -a -f "$tmp/xauth" -s '-screen 0 1080x1920x24' \
+    "$(dirname "$0")/../../scripts/lib/with-x" -s '-screen 0 1080x1920x24' \
     bash "$0" --window "$exec_line" "$tmp/menu.png" || fail "the installed game in its window"
 "$check" check "$tmp/menu.png" || fail "the menu's picture is blank"
 printf 'load Menu\nrun 1\n' | "${bare[@]}" "$prefix/bin/mazzetti-headless" ||
