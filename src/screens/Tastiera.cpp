@@ -34,6 +34,11 @@ std::vector<GameObject*> Tastiera::raggiungibili() const {
 }
 
 std::vector<GameObject*> Tastiera::aggiorna() {
+    // A pointer's player with no focus left over: nothing to look for, every frame.
+    if (!fuoco && !ctx().keyboardInUse()) {
+        posaAnello();
+        return {};
+    }
     std::vector<GameObject*> bottoni = raggiungibili();
     if (fuoco && !tra(bottoni, fuoco)) {
         lasciati.erase(std::remove(lasciati.begin(), lasciati.end(), fuoco), lasciati.end());

@@ -15,69 +15,36 @@ SdlApp::SdlLibrary::~SdlLibrary() {
 }
 
 std::optional<Key> keyFromSdl(const SDL_Keysym& key, bool repeat) {
+    struct ByPlace {
+        SDL_Scancode scancode;
+        Key key;
+    };
+    static constexpr ByPlace kByPlace[] = {
+        {SDL_SCANCODE_1, Key::Digit1},     {SDL_SCANCODE_2, Key::Digit2},
+        {SDL_SCANCODE_3, Key::Digit3},     {SDL_SCANCODE_4, Key::Digit4},
+        {SDL_SCANCODE_KP_1, Key::Digit1},  {SDL_SCANCODE_KP_2, Key::Digit2},
+        {SDL_SCANCODE_KP_3, Key::Digit3},  {SDL_SCANCODE_KP_4, Key::Digit4},
+        {SDL_SCANCODE_AC_BACK, Key::Back},
+    };
+    struct ByLabel {
+        SDL_Keycode sym;
+        Key key;
+    };
+    static constexpr ByLabel kByLabel[] = {
+        {SDLK_ESCAPE, Key::Back}, {SDLK_AC_BACK, Key::Back}, {SDLK_TAB, Key::Tab},
+        {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},    {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_SPACE, Key::Space}, {SDLK_d, Key::D},          {SDLK_r, Key::R},
+    };
     std::optional<Key> k;
-    switch (key.scancode) {
-        case SDL_SCANCODE_1:
-        case SDL_SCANCODE_KP_1:
-            k = Key::Digit1;
-            break;
-        case SDL_SCANCODE_2:
-        case SDL_SCANCODE_KP_2:
-            k = Key::Digit2;
-            break;
-        case SDL_SCANCODE_3:
-        case SDL_SCANCODE_KP_3:
-            k = Key::Digit3;
-            break;
-        case SDL_SCANCODE_4:
-        case SDL_SCANCODE_KP_4:
-            k = Key::Digit4;
-            break;
-        case SDL_SCANCODE_AC_BACK:
-            k = Key::Back;
-            break;
-        default:
-            break;
-    }
-    if (!k) switch (key.sym) {
-            case SDLK_ESCAPE:
-            case SDLK_AC_BACK:
-                k = Key::Back;
-                break;
-            case SDLK_TAB:
-                k = (key.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
-                break;
-            case SDLK_UP:
-                k = Key::Up;
-                break;
-            case SDLK_DOWN:
-                k = Key::Down;
-                break;
-            case SDLK_LEFT:
-                k = Key::Left;
-                break;
-            case SDLK_RIGHT:
-                k = Key::Right;
-                break;
-            case SDLK_RETURN:
-            case SDLK_KP_ENTER:
-                k = Key::Enter;
-                break;
-            case SDLK_SPACE:
-                k = Key::Space;
-                break;
-            case SDLK_d:
-                k = Key::D;
-                break;
-            case SDLK_r:
-                k = Key::R;
-                break;
-            default:
-                break;
-        }
-    if (k && repeat && *k != Key::Tab && *k != Key::BackTab && *k != Key::Up && *k != Key::Down &&
-        *k != Key::Left && *k != Key::Right)
-        return std::nullopt;
+    for (const ByPlace& p : kByPlace)
+        if (key.scancode == p.scancode) k = p.key;
+    for (const ByLabel& l : kByLabel)
+        if (!k && key.sym == l.sym) k = l.key;
+    if (k == Key::Tab && (key.mod & KMOD_SHIFT)) k = Key::BackTab;
+    const bool moves = k == Key::Tab || k == Key::BackTab || k == Key::Up || k == Key::Down ||
+                       k == Key::Left || k == Key::Right;
+    if (repeat && !moves) return std::nullopt;
     return k;
 }
 
