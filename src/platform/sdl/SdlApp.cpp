@@ -6,6 +6,9 @@
 namespace mz {
 
 SdlApp::SdlLibrary::SdlLibrary() {
+    // A phone's Back button comes to the game as a key, the screen's way back, instead of
+    // leaving the app behind the player's back.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
 }
