@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
         if (args.shared.offline) host.online = false;
         mz::SdlApp::Options options;
         if (scripted) options.host = &host;
+        // The player's window fits the display; a script or a run of so many frames (a test, a
+        // measurement) keeps the reference size, so that what it shows does not hang on the
+        // display it ran on.
+        options.fitDisplay = !scripted && args.frames < 0;
         // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
         // scripts/bench to set against the moment it started the program.
         if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;

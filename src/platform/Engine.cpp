@@ -409,14 +409,22 @@ void Engine::performLoad(const std::string& first) {
 
 // ---------------------------------------------------------------- pointer
 
+void Engine::queueInput(InputEvent e) {
+    // Outside a frame it is the player's (a backend's report, a script's line); inside, the game's.
+    e.fromPlayer = !busy_;
+    inputQueue_.push_back(e);
+}
 void Engine::pointerPressed(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Press, s});
+    queueInput({.kind = InputEvent::Press, .at = s});
 }
 void Engine::pointerMoved(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Move, s});
+    queueInput({.kind = InputEvent::Move, .at = s});
 }
 void Engine::pointerReleased(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Release, s});
+    queueInput({.kind = InputEvent::Release, .at = s});
+}
+void Engine::keyPressed(Key key) {
+    queueInput({.kind = InputEvent::KeyDown, .key = key});
 }
 
 std::vector<int> Engine::hierarchyPath(const GameObject& o) const {
@@ -467,6 +475,24 @@ GameObject* Engine::uiAt(Vec2 p) const {
     return hit;
 }
 
+bool Engine::buttonReachable(const GameObject& button) const {
+    if (!button.alive() || !button.activeInHierarchy()) return false;
+    const auto* b = button.get<UiButton>();
+    if (!b || !b->enabled) return false;
+    const Vec3 c = button.position();
+    // Off the screen nobody can press it (a panel resting out of view).
+    if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(screenWidth_) ||
+        c.y > static_cast<float>(screenHeight_))
+        return false;
+    return uiAt({c.x, c.y}) == &button;
+}
+
+bool Engine::clickButton(GameObject& button) {
+    if (!buttonReachable(button)) return false;
+    if (auto* b = button.get<UiButton>(); b->onClick) b->onClick();
+    return true;
+}
+
 GameObject* Engine::colliderAt(Vec2 p) const {
     // Twice the signed area of the triangle a, b, c on the screen.
     auto cross = [](Vec2 a, Vec2 b, Vec2 c) {
@@ -502,21 +528,43 @@ GameObject* Engine::colliderAt(Vec2 p) const {
     return best;
 }
 
+void Engine::handleKey(Key key) {
+    std::vector<Behaviour*> list;
+    collectBehaviours(list, true);
+    for (Behaviour* b : list) {
+        // An earlier hook of this frame may have ended or switched off what was listed.
+        if (!b->created_ || !b->enabled) continue;
+        if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+        if (b->onKey(key)) return;
+    }
+}
+
 void Engine::handlePointer() {
-    auto queue = std::move(pointerQueue_);
-    pointerQueue_.clear();
+    // What the handlers queue joins the end and is handled in this phase too, up to a bound that
+    // a handler queueing an event for every event it gets cannot push this frame past.
+    constexpr size_t kMaxEvents = 4096;
+    size_t handled = 0;
     auto each = [](GameObject* o, void (Behaviour::*hook)()) {
         std::vector<Behaviour*> bs;
         for (auto& c : o->components_)
             if (auto* b = c->asBehaviour(); b && b->enabled) bs.push_back(b);
         for (Behaviour* b : bs) (b->*hook)();
     };
-    for (const PointerEvent& e : queue) {
+    for (; handled < inputQueue_.size() && handled < kMaxEvents; ++handled) {
+        // A copy: the handlers may queue more, moving the queue.
+        const InputEvent e = inputQueue_[handled];
+        if (e.kind == InputEvent::KeyDown) {
+            if (e.fromPlayer) keyboardInUse_ = true;
+            handleKey(e.key);
+            continue;
+        }
         pointer_ = e.at;
         switch (e.kind) {
-            case PointerEvent::Move:
+            case InputEvent::KeyDown:
+            case InputEvent::Move:
                 break;
-            case PointerEvent::Press: {
+            case InputEvent::Press: {
+                if (e.fromPlayer) keyboardInUse_ = false;
                 if (pointerDown_) break;  // a second finger is not a pointer
                 pointerDown_ = true;
                 pressFrame_ = frame_;
@@ -530,7 +578,7 @@ void Engine::handlePointer() {
                 }
                 break;
             }
-            case PointerEvent::Release: {
+            case InputEvent::Release: {
                 if (!pointerDown_) break;
                 pointerDown_ = false;
                 GameObject* target = pressed_;
@@ -548,6 +596,8 @@ void Engine::handlePointer() {
             }
         }
     }
+    inputQueue_.erase(inputQueue_.begin(),
+                      inputQueue_.begin() + static_cast<std::ptrdiff_t>(handled));
     if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() &&
         pressed_->activeInHierarchy())
         each(pressed_, &Behaviour::onDrag);

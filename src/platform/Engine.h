@@ -29,9 +29,10 @@ namespace mz {
 //
 // ONE FRAME (step(dt)), in this order:
 //   1. Time advances by dt (deltaTime() is dt from here on).
-//   2. Pointer: the presses, moves and releases queued since the last frame are handled in order
-//      (onPress, onRelease, button clicks); then, if the pointer that pressed an object in an
-//      earlier frame is still down, that object gets one onDrag.
+//   2. Input: the presses, moves, releases and keys queued since the last frame are handled in
+//      order (onPress, onRelease, button clicks, onKey), and after them any that the game's code
+//      queues meanwhile; then, if the pointer that pressed an object in an earlier frame is still
+//      down, that object gets one onDrag.
 //   3. Start: onStart of every enabled behaviour on an active object that has not started yet,
 //      including those that appear while this phase runs (in rounds: see CALLS FROM INSIDE).
 //   4. Update: onUpdate of every enabled, started behaviour on an active object, in hierarchy
@@ -52,6 +53,14 @@ namespace mz {
 // nothing and takes no press. The pressed object captures the pointer:
 // its drag steps and its release reach it wherever the pointer goes, until it is freed.
 // A button click is a press and a release both over the same enabled button.
+//
+// KEYS. A key press is offered to the enabled behaviours of active objects, in hierarchy order,
+// until one takes it (Behaviour::onKey). Keys have no rules of their own: a behaviour that acts on
+// one does what a click or a press would at that moment, through the pointer's own gates (a key
+// that clicks a button clicks it only where a press would reach it; the table's keys press,
+// drag and release through the pointer's queue). keyboardInUse() says whether the player's
+// latest press was a key; a pointer press reported by a backend or a script ends it, one queued
+// by the game's own code does not.
 //
 // LIFECYCLE. onCreate runs when an object is first active in a live scene: for a scene's
 // objects, after the whole scene is built; for a copy made or a behaviour added during play, at
@@ -178,12 +187,22 @@ class Engine final : public Clock {
     void pointerPressed(Vec2 screen);
     void pointerMoved(Vec2 screen);
     void pointerReleased(Vec2 screen);
+    // A key pressed; handled next frame, in order with the pointer's events.
+    void keyPressed(Key key);
+    bool keyboardInUse() const { return keyboardInUse_; }
     // What holds the pointer since its press: the pressed object or button; nullptr while the
     // pointer is up, after a press that reached nothing, and once what it pressed is freed.
     GameObject* pressedObject() const { return pressed_ ? pressed_ : pressedButton_; }
     // What a press at this screen point would reach (for tools and tests).
     GameObject* colliderAt(Vec2 screen) const;
     GameObject* uiAt(Vec2 screen) const;
+    // Whether a press and a release at the centre of this button would click it now: an enabled
+    // button on an active object, its centre on the screen, nothing that takes the pointer over
+    // it there.
+    bool buttonReachable(const GameObject& button) const;
+    // Clicks the button at once, as the pointer would at its centre; false when it is not
+    // reachable. For the keys, from the game's own code.
+    bool clickButton(GameObject& button);
 
     // ---- services
     std::int32_t randomBelow(std::int32_t n) { return random_.below(n); }
@@ -274,11 +293,16 @@ class Engine final : public Clock {
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
 
-    struct PointerEvent {
-        enum Kind { Press, Move, Release } kind;
-        Vec2 at;
+    struct InputEvent {
+        enum Kind { Press, Move, Release, KeyDown } kind;
+        Vec2 at{0, 0};           // the pointer's events
+        Key key = Key::Back;     // KeyDown
+        bool fromPlayer = true;  // reported from outside the game's code (a backend, a script)
     };
-    std::vector<PointerEvent> pointerQueue_;
+    void queueInput(InputEvent e);
+    void handleKey(Key key);
+    std::vector<InputEvent> inputQueue_;
+    bool keyboardInUse_ = false;
     Vec2 pointer_{0, 0};
     bool pointerDown_ = false;
     GameObject* pressed_ = nullptr;

@@ -49,6 +49,7 @@ inline constexpr const char* scurisci = "scurisci";    // the darkening backdrop
 inline constexpr const char* sfondo = "sfondo";
 inline constexpr const char* bottone = "bottone";
 inline constexpr const char* pannello = "pannello";
+inline constexpr const char* fuoco = "fuoco";  // the ring round what the keys would press
 // The screens around the table.
 inline constexpr const char* splash = "splash";
 inline constexpr const char* logo = "logo";

@@ -157,7 +157,7 @@ TEST_F(WindowHooks, OfflineAndOnlineReachTheGame) {
     EXPECT_TRUE(app->engine().networkReachable());
 }
 
-TEST_F(WindowHooks, TheScriptIsTheOnlyPointer) {
+TEST_F(WindowHooks, TheScriptIsTheOnlyPointerAndKeyboard) {
     ASSERT_EQ(play("load Menu\n"), 0);
     // Someone clicks in the window while the script plays: the click must not count.
     SDL_Event e{};
@@ -167,8 +167,16 @@ TEST_F(WindowHooks, TheScriptIsTheOnlyPointer) {
     e.button.x = 270;
     e.button.y = 400;
     SDL_PushEvent(&e);
-    ASSERT_EQ(play("frames 2\n"), 0);
+    // Or presses Escape: the menu must not quit.
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&k);
+    ASSERT_EQ(play("frames 2\nrun 1.1\n"), 0);
     EXPECT_FALSE(app->engine().pointerIsDown());
+    EXPECT_FALSE(app->engine().keyboardInUse());
+    EXPECT_FALSE(app->engine().quitRequested());
     ASSERT_EQ(play("press 0 0\n"), 0);
     EXPECT_TRUE(app->engine().pointerIsDown());
 }

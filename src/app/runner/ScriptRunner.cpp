@@ -214,6 +214,13 @@ void ScriptRunner::execute(std::string_view line) {
         engine_.pointerPressed({p.x, p.y});
         engine_.pointerReleased({p.x, p.y});
         frame();
+    } else if (cmd == "key") {
+        arity(f, 1, 1, "a key name");
+        const auto key = keyNamed(f[1]);
+        if (!key) fault("unknown key " + shown(f[1]) + " (" + keyNames() + ")");
+        if (over) return;
+        engine_.keyPressed(*key);
+        frame();
     } else if (cmd == "offline" || cmd == "online") {
         arity(f, 0, 0, "nothing more");
         hooks_.setOnline(cmd == "online");

@@ -19,11 +19,12 @@ class SdlHooks final : public ScriptHooks {
     SdlHooks(SdlApp& app, ScriptedHost& host) : app_(app), host_(host) {}
 
     void step(float dt) override {
-        // The script is the only pointer: a mouse or finger on the window would make the
-        // replay depend on who is watching it.
+        // The script is the only pointer and keyboard: a mouse, finger or key on the window
+        // would make the replay depend on who is watching it.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
         SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
         if (!app_.pumpEvents()) {
             // The window was closed: the script ends here, as when the game quits.
             app_.engine().quit();

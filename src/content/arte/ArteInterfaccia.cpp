@@ -600,6 +600,19 @@ void manopola(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The keyboard's focus ring, laid around a button: white in a dark line, so that it shows on the
+// red buttons, the cream panels and the green cloth alike.
+void fuoco(cairo_t* cr, double w, double h) {
+    const double t = std::min(w, h) * 0.13;
+    rettangoloArrotondato(cr, t / 2, t / 2, w - t, h - t, std::min(h * 0.4, w * 0.5));
+    cairo_set_source_rgba(cr, 0.04, 0.04, 0.08, 0.85);
+    cairo_set_line_width(cr, t);
+    cairo_stroke_preserve(cr);
+    usa(cr, rgb(0xffffff));
+    cairo_set_line_width(cr, t * 0.5);
+    cairo_stroke(cr);
+}
+
 void pannello(cairo_t* cr, double w, double h) {
     lastra(cr, 0, 0, w, h * 0.98, std::min(w, h) * 0.08, rgb(0xfbf3dc), rgb(0xead9b0),
            rgb(0x8a5a10));
@@ -639,6 +652,7 @@ void registraInterfaccia(PictureLibrary& pictures) {
     pictures.add(figure::interruttore, interruttore);
     pictures.add(figure::manopola, manopola);
     pictures.add(figure::pannello, pannello);
+    pictures.add(figure::fuoco, fuoco);
     pictures.add(figure::sfondo, [](cairo_t* cr, double w, double h) { sfondo(cr, w, h); });
 }
 

@@ -58,6 +58,8 @@ void scenaGDPR(Engine& e) {
             [g] { g->Dettagli(); });
     bottone(e, "Ok", "Accetto", {m.x(0.5f), m.y(0.18f)}, m.bottone(), m.carattere(),
             [g] { g->Ok(); });
+    // No way back from here: Back does nothing.
+    anelloFuoco(e, {});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }
@@ -81,8 +83,9 @@ void scenaDifficoltà(Engine& e) {
             [g] { g->Gioca2(); });
     bottone(e, "Gioca1", "Difficile: 2 giri", {m.x(0.5f), m.y(0.42f)}, m.bottone(), px,
             [g] { g->Gioca1(); });
-    bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.15f)}, m.bottone(), px,
-            [g] { g->Indietro(); });
+    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.15f)}, m.bottone(),
+                                   px, [g] { g->Indietro(); });
+    anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }
@@ -114,8 +117,9 @@ void scenaRegole(Engine& e) {
     testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
         ->get<UiText>()
         ->align = UiText::Align::Left;
-    bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(), m.carattere(),
-            [g] { g->Indietro(); });
+    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(),
+                                   m.carattere(), [g] { g->Indietro(); });
+    anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }
