@@ -295,7 +295,10 @@ void Engine::step(float dt) {
         pendingLoad_.clear();
         performLoad(name);
     }
-    if (renderer_) renderer_->draw(*this);
+    if (renderer_) {
+        checkPictures();
+        renderer_->draw(*this);
+    }
 }
 
 void Engine::resumeSequences() {
@@ -601,6 +604,19 @@ void Engine::handlePointer() {
     if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() &&
         pressed_->activeInHierarchy())
         each(pressed_, &Behaviour::onDrag);
+}
+
+void Engine::checkPictures() {
+    auto check = [this](const Picture& p) {
+        if (p.name.empty() || drawable_.count(p.name)) return;
+        if (painter(p.name)) drawable_.insert(p.name);
+    };
+    for (size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i], true, [&](GameObject& o) {
+            if (auto* s = o.get<Sprite>(); s && s->enabled) check(s->picture);
+            if (auto* im = o.get<UiImage>(); im && im->enabled) check(im->picture);
+            if (auto* p = o.get<ParticleEmitter>()) check(p->picture);
+        });
 }
 
 // ---------------------------------------------------------------- services

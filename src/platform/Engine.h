@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -252,6 +253,8 @@ class Engine final : public Clock {
     // Throws std::logic_error while busy_ (see CALLS FROM INSIDE); `what` names the call.
     void refuseFromInside(const char* what) const;
     void record(const char* kind, const std::string& what);
+    // Every picture about to be drawn has a painter (see UNKNOWN NAMES), whichever backend draws.
+    void checkPictures();
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
     std::vector<int> hierarchyPath(const GameObject& o) const;
     // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).
@@ -313,6 +316,7 @@ class Engine final : public Clock {
     bool recordEvents_ = false;
     UnknownNames unknownNames_ = UnknownNames::Throw;
     mutable std::set<std::pair<std::string, std::string>> loggedUnknown_;
+    std::unordered_set<std::string> drawable_;  // pictures found to have a painter
     std::vector<Event> events_;
 };
 

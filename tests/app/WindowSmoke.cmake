@@ -1,6 +1,7 @@
 # cmake -DWITH_X=... -DMAZZETTI=... -DCHECK=... -DSCRIPT=... -DOUT=... -P WindowSmoke.cmake
 # Plays SCRIPT in the real window under a virtual X server and fails unless the program exits 0
-# and every picture the script names was written and is not all one colour.
+# and every picture the script names was written and is not all one colour, and the game asked
+# for no picture, sound, template or scene that is not there.
 foreach(v WITH_X MAZZETTI CHECK SCRIPT OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "WindowSmoke.cmake needs -D${v}=...")
@@ -26,6 +27,10 @@ execute_process(
   ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "mazzetti --script ended with ${status}:\n${errors}")
+endif()
+# A player's build plays on past a picture or a sound nothing answers to, but says so.
+if(errors MATCHES "mazzetti: no [a-z]+ named")
+  message(FATAL_ERROR "mazzetti --script asked for what is not there:\n${errors}")
 endif()
 
 set(files "")

@@ -32,6 +32,10 @@ class SdlAppDummy : public testing::Test {
         GameObject* plate = e.create("Piatto");
         plate->setPosition({0, 0, 0});
         plate->add<Sprite>(Picture{"piatto"}, Vec2{2, 2});
+        e.pictures().add("piatto", [](cairo_t* cr, double, double) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        });
         GameObject* button = e.create("Bottone");
         button->setPosition({270, 100, 0});  // near the bottom of the screen
         button->add<UiButton>([this] { ++clicks; }, Vec2{200, 80});

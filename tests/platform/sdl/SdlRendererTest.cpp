@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -540,9 +542,16 @@ TEST_F(Canvas, WhatLiesOffTheOutputIsNotPaintedUntilItComesIntoView) {
     EXPECT_TRUE(near(at(W / 2, H / 2), kBlue));
 }
 
+// What a player's build does with a picture nothing paints: it says so once, and draws the name.
 TEST_F(Canvas, AnUnknownPictureDrawsANamedPlaceholder) {
+    engine.setUnknownNames(Engine::UnknownNames::Log);
     sprite("Misteriosa", "nessuna_figura", {0, 0, 0}, {4, 4});
+    std::ostringstream told;
+    std::streambuf* old = std::cerr.rdbuf(told.rdbuf());
     frame();
+    frame();
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(told.str(), "mazzetti: no picture named \"nessuna_figura\"\n");
     const SDL_Point c = screenOf({0, 0, 0});
     const float half = 2 / engine.camera().unitsPerPixel(10);
     const Vec3 col = placeholderColour("nessuna_figura") * 255.0f;
