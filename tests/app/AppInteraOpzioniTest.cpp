@@ -68,7 +68,7 @@ class AppInteraOpzioni : public AppIntera {
         for (const auto& pila : t.pile)
             for (GameObject* c : pila) {
                 ++carte;
-                const std::string n = c->name().substr(0, c->name().size() - 7);
+                const std::string n(Engine::originalName(c->name()));
                 EXPECT_EQ(c->get<Sprite>()->picture.name, "carta_lombarde_" + n);
             }
         EXPECT_GE(carte, 4);

@@ -115,10 +115,8 @@ class TavoloFixture : public ::testing::Test {
     std::vector<std::string> carteDi(int p) const {
         std::vector<std::string> v;
         GameObject* pl = pila(p);
-        for (int i = 0; i < pl->childCount(); ++i) {
-            std::string n = pl->child(i)->name();
-            v.push_back(n.substr(0, n.size() - 7));
-        }
+        for (int i = 0; i < pl->childCount(); ++i)
+            v.emplace_back(Engine::originalName(pl->child(i)->name()));
         return v;
     }
 
