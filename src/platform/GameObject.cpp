@@ -52,9 +52,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         if (!parent_) return;
     }
     for (const GameObject* p = newParent; p; p = p->parent_)
-        if (p == this) throw std::logic_error("setParent: an object cannot become its own descendant");
+        if (p == this)
+            throw std::logic_error("setParent: an object cannot become its own descendant");
 
-    if (!newParent && !engine_) throw std::logic_error("setParent: only a live object can become a root");
+    if (!newParent && !engine_)
+        throw std::logic_error("setParent: only a live object can become a root");
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -78,7 +80,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
         auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                       safeDiv(worldScale.z, ps.z)};
     }
 }
 
@@ -95,8 +98,8 @@ void GameObject::setEngineRecursive(Engine* e) {
 }
 
 glm::mat4 GameObject::worldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1), localScale_);
     return parent_ ? parent_->worldMatrix() * local : local;
 }
 
@@ -125,9 +128,13 @@ Vec3 GameObject::lossyScale() const {
     return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
-void GameObject::rotate(Vec3 degrees) { localRotation_ = localRotation_ * quatFromEuler(degrees); }
+void GameObject::rotate(Vec3 degrees) {
+    localRotation_ = localRotation_ * quatFromEuler(degrees);
+}
 
-void GameObject::translate(Vec3 delta) { setPosition(position() + rotation() * delta); }
+void GameObject::translate(Vec3 delta) {
+    setPosition(position() + rotation() * delta);
+}
 
 std::unique_ptr<GameObject> GameObject::cloneTree() const {
     auto copy = std::make_unique<GameObject>(name_);

@@ -10,7 +10,7 @@ struct LocalTime {
 
 // What the engine asks of the operating system; each backend provides one.
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     virtual LocalTime localTime() = 0;
     virtual bool networkReachable() = 0;

@@ -15,7 +15,9 @@ float wrap360(float degrees) {
 }
 }  // namespace
 
-Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+Quat angleAxis(float degrees, Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
 Quat quatFromEuler(Vec3 d) {
     const Quat qx = angleAxis(d.x, {1, 0, 0});

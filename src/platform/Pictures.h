@@ -13,7 +13,7 @@ namespace mz {
 // must be safe to call side by side on worker threads (each into its own surface): a frame
 // that needs several new pictures paints them in parallel.
 class PictureLibrary {
-public:
+  public:
     using Painter = std::function<void(cairo_t*, double w, double h)>;
 
     void add(const std::string& name, Painter painter) { painters_[name] = std::move(painter); }
@@ -26,7 +26,7 @@ public:
     int generation() const { return generation_; }
     void touch() { ++generation_; }
 
-private:
+  private:
     std::map<std::string, Painter> painters_;
     int generation_ = 0;
 };

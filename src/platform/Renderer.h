@@ -6,7 +6,7 @@ class Engine;
 
 // Draws a frame; the last step of Engine::step. The headless backend has none.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void draw(Engine& engine) = 0;
 };

@@ -21,10 +21,10 @@ class Clock;
 // - Sequences are member functions of the behaviour (reached through its name table); any other
 //   input arrives as a parameter by value, never as a captured reference.
 class Sequence {
-public:
+  public:
     struct promise_type {
-        double due = 0;             // game time at which the current wait is over
-        long long waitFrame = -1;   // frame in which the current wait began
+        double due = 0;            // game time at which the current wait is over
+        long long waitFrame = -1;  // frame in which the current wait began
         bool waiting = false;
         std::exception_ptr error;
 
@@ -58,7 +58,7 @@ public:
     // Rethrows what the body threw while running to its first wait.
     void rethrowIfFailed();
 
-private:
+  private:
     explicit Sequence(co::coroutine_handle<promise_type> h) : handle_(h) {}
     void reset() {
         if (handle_) handle_.destroy();
@@ -69,7 +69,7 @@ private:
 
 // The clock a wait measures against; the engine is one.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double gameTime() const = 0;
     virtual long long frameNumber() const = 0;

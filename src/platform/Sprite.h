@@ -12,7 +12,7 @@ namespace mz {
 // Engine::setSortingLayers), then by sorting order, then in hierarchy order; a sprite whose
 // alpha is 0 or less draws nothing.
 class Sprite final : public Cloneable<Sprite> {
-public:
+  public:
     Sprite() = default;
     explicit Sprite(Picture p, Vec2 s = {1, 1}) : picture(std::move(p)), size(s) {}
 
@@ -27,7 +27,7 @@ public:
 // A 2D box that receives the pointer, `size` world units before scale, centred on the object
 // plus `offset`. See Engine.h for which collider a press reaches.
 class BoxCollider final : public Cloneable<BoxCollider> {
-public:
+  public:
     BoxCollider() = default;
     explicit BoxCollider(Vec2 s) : size(s) {}
 
@@ -39,7 +39,7 @@ public:
 // A burst of particles from the object's position, drawn for `lifetime` seconds after play().
 // It only draws: nothing in the game waits for it.
 class ParticleEmitter final : public Cloneable<ParticleEmitter> {
-public:
+  public:
     Picture picture;
     int count = 24;
     float lifetime = 1.0f;
@@ -54,7 +54,7 @@ public:
     double startedAt() const { return startedAt_; }
     int plays() const { return plays_; }
 
-private:
+  private:
     double startedAt_ = -1;
     int plays_ = 0;
 };

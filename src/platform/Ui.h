@@ -14,7 +14,7 @@ namespace mz {
 // any world collider (see Engine.h).
 
 class UiImage final : public Cloneable<UiImage> {
-public:
+  public:
     UiImage() = default;
     UiImage(Picture p, Vec2 s) : picture(std::move(p)), size(s) {}
 
@@ -27,7 +27,7 @@ public:
 };
 
 class UiText final : public Cloneable<UiText> {
-public:
+  public:
     enum class Align { Left, Centre, Right };
     UiText() = default;
     UiText(std::string t, float px, Vec2 s) : text(std::move(t)), fontSize(px), size(s) {}
@@ -43,7 +43,7 @@ public:
 
 // A press on the button and a release over it calls onClick, in the pointer phase of the frame.
 class UiButton final : public Cloneable<UiButton> {
-public:
+  public:
     UiButton() = default;
     UiButton(std::function<void()> f, Vec2 s) : onClick(std::move(f)), size(s) {}
 

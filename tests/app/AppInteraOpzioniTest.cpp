@@ -62,7 +62,8 @@ class AppInteraOpzioni : public AppIntera {
         ASSERT_TRUE(finche([&] { return inQuiete(Tavolo(*e), *e); }, 10));
         // A tap on the deck deals four more cards.
         tocca(e->find("Mazzo")->position());
-        ASSERT_TRUE(finche([&] { return inQuiete(Tavolo(*e), *e) && !e->find("Retro(Clone)"); }, 10));
+        ASSERT_TRUE(
+            finche([&] { return inQuiete(Tavolo(*e), *e) && !e->find("Retro(Clone)"); }, 10));
         const Tavolo t(*e);
         int carte = 0;
         for (const auto& pila : t.pile)

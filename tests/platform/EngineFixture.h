@@ -12,7 +12,7 @@
 namespace mz::test {
 
 class TinyStore final : public KeyValueStore {
-public:
+  public:
     std::int32_t read(const std::string& k) override {
         auto it = values.find(k);
         return it == values.end() ? 0 : it->second;
@@ -36,7 +36,7 @@ struct EngineFixture : ::testing::Test {
 
 // Writes down every hook it gets, with the frame number, into a shared log.
 class Recorder final : public BehaviourOf<Recorder> {
-public:
+  public:
     static constexpr const char* kTypeName = "Recorder";
     static const SequenceTable<Recorder>& sequences() {
         static const SequenceTable<Recorder> t{
@@ -51,7 +51,9 @@ public:
     int steps = 0;  // how many times a sequence body went past a wait
 
     void note(const std::string& what) {
-        if (log) log->push_back(object().name() + ":" + what + "@" + std::to_string(ctx().frameNumber()));
+        if (log)
+            log->push_back(object().name() + ":" + what + "@" +
+                           std::to_string(ctx().frameNumber()));
     }
     void onCreate() override { note("create"); }
     void onStart() override { note("start"); }

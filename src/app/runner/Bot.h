@@ -6,7 +6,7 @@ namespace mz {
 
 struct BotOptions {
     int games = 1;
-    int giri = 4;             // 2, 4 or 6
+    int giri = 4;  // 2, 4 or 6
     std::uint32_t seed = 1;
     float dt = 1.0f / 60.0f;  // frame duration
 };

@@ -9,7 +9,7 @@ namespace mz {
 // The operating system as a test or script sets it: a fixed clock, reachability on demand.
 // What the game asks of it (addresses, quitting) is recorded by the engine's events.
 class HeadlessHost final : public Host {
-public:
+  public:
     LocalTime clock;
     bool online = true;
     bool quitAsked = false;
@@ -23,13 +23,13 @@ public:
 // Sound without a sound card: a source plays for its clip's length in game time (forever when
 // looping; an unknown clip counts as a one-frame blip).
 class HeadlessAudio final : public AudioDevice {
-public:
+  public:
     void play(int sourceId, const AudioClip* clip, bool loop, float volume) override;
     void stop(int sourceId) override { playing_.erase(sourceId); }
     bool isPlaying(int sourceId) const override;
     void advance(double seconds) override { now_ += seconds; }
 
-private:
+  private:
     struct Voice {
         double endsAt;
         bool loop;
