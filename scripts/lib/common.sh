@@ -10,9 +10,10 @@ MZ_PACKAGE_PACKAGES="dpkg-dev file"
 MZ_RUNTIME_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 libcairo2-dev libsqlite3-dev libglm-dev nlohmann-json3-dev fonts-dejavu-core"
 # And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test;
-# the desktop's validators, roff and X tools for the install test; and what the package needs.
+# the desktop's validators, roff and X tools for the install test; what the package needs; and
+# clang-format, which checks the sources' layout.
 MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
-desktop-file-utils appstream groff-base $MZ_PACKAGE_PACKAGES"
+desktop-file-utils appstream groff-base clang-format $MZ_PACKAGE_PACKAGES"
 # And the sanitizer build, made with clang so that the code is kept building on a second compiler.
 MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
 
@@ -63,4 +64,27 @@ mz_build() {
     fi
     # shellcheck disable=SC2086
     cmake --build "$dir" ${MZ_TARGETS:+--target $MZ_TARGETS}
+}
+
+# mz_check_sources: fails, naming the files, when a C++ source is not laid out as .clang-format
+# says, or when an include climbs out of its folder with "..", past the layers' include paths.
+mz_check_sources() {
+    local -a files
+    if git -C "$MZ_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git -C "$MZ_ROOT" ls-files '*.cpp' '*.h')
+    else
+        mapfile -t files < <(cd "$MZ_ROOT" && find src tests bench tools -name '*.cpp' -o -name '*.h')
+    fi
+    local bad
+    bad=$(cd "$MZ_ROOT" && clang-format --dry-run -Werror "${files[@]}" 2>&1 |
+        sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+    if [ -n "$bad" ]; then
+        echo "Not formatted as .clang-format says (clang-format -i FILE to fix):"
+        echo "$bad" | sed 's/^/  /'
+        exit 1
+    fi
+    if (cd "$MZ_ROOT" && grep -n '^#include "[^"]*\.\./' "${files[@]}"); then
+        echo "An include above climbs out of its folder: name the header from its layer."
+        exit 1
+    fi
 }
