@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "../Engine.h"
 #include "SdlAudio.h"
@@ -57,6 +58,9 @@ class SdlApp {
     // is shown letterboxed; the next scene is built at the window's size.
     void resize(int width, int height);
     SDL_Window* window() { return window_; }
+    // Whether the window is drawn by SDL's software renderer (chosen where GL would draw on the
+    // CPU anyway), which lets a frame show only the regions it drew again.
+    bool softwareRendering() const { return software_; }
     // How the scene on screen is fitted to the window's pixels.
     Letterbox letterbox() const;
     // Draws the current state again and writes it as a PNG.
@@ -92,6 +96,15 @@ class SdlApp {
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     std::function<void()> firstPresent_;
+    bool software_ = false;
 };
+
+// Whether a GL driver, by the name it gives (GL_RENDERER), draws on the CPU: Mesa's llvmpipe,
+// softpipe and swrast. Where the only GL is one of these, SDL's own software renderer draws the
+// same pictures for much less.
+bool isSoftwareRasteriser(std::string_view glRenderer);
+// Whether a GPU can be reached for GL: on Linux, an openable render node under /dev/dri (and
+// LIBGL_ALWAYS_SOFTWARE unset); elsewhere taken as yes, and the driver's name decides.
+bool gpuDevicePresent();
 
 }  // namespace mz

@@ -46,6 +46,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     else
         std::cerr << "mazzetti: no text (" << TTF_GetError() << ")\n";
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    retained_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -100,6 +103,7 @@ void SdlRenderer::draw(Engine& engine) {
     // A frame shown with borrowed rasters is drawn again, with its own.
     drew_ = !valid_ || animated_ || borrowed_ || d != lastDigest_;
     if (!drew_) return;
+    const bool whole = !valid_;
     lastDigest_ = d;
     valid_ = true;
     borrowed_ = false;
@@ -110,43 +114,192 @@ void SdlRenderer::draw(Engine& engine) {
         return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
     });
     paintMissing(engine);
-    // The bars are the table's own green; the scene is kept out of them. An opaque cloth that
-    // covers the whole output makes the clear needless.
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // An opaque cloth that covers the whole output makes the clear needless.
     Placed first;
-    const bool firstPlaced = !world_.empty() && world_.front().sprite &&
-                             place(engine, *world_.front().object, *world_.front().sprite, first);
-    const bool covered = firstPlaced && view_.exact() && first.flat() && first.pic->opaque &&
-                         first.colour.a == 255 && first.tl.x <= -1 && first.tl.y <= -1 &&
-                         first.tr.x >= outW + 1 && first.bl.y >= outH + 1;
-    if (!covered) {
-        SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
-        SDL_RenderClear(renderer_);
-    }
-    if (!view_.exact()) {
-        const SDL_Rect clip{static_cast<int>(view_.left), static_cast<int>(view_.top),
-                            static_cast<int>(std::lround(view_.width)),
-                            static_cast<int>(std::lround(view_.height))};
-        SDL_RenderSetClipRect(renderer_, &clip);
-    }
-
-    for (const WorldItem& w : world_) {
-        if (&w == &world_.front() && w.sprite) {
-            if (firstPlaced) drawPlaced(engine, first);
-        } else if (w.sprite) {
-            Placed p;
-            if (place(engine, *w.object, *w.sprite, p)) drawPlaced(engine, p);
-        } else
-            drawParticles(engine, *w.object, *w.emitter);
-    }
-    for (const UiItem& u : ui_) {
-        if (u.image)
-            drawUiImage(engine, *u.object, *u.image);
-        else
-            drawUiText(engine, *u.object, *u.text);
+    covered_ = !world_.empty() && world_.front().sprite &&
+               place(engine, *world_.front().object, *world_.front().sprite, first) &&
+               view_.exact() && first.flat() && first.pic->opaque && first.colour.a == 255 &&
+               first.tl.x <= -1 && first.tl.y <= -1 && first.tr.x >= outW + 1 &&
+               first.bl.y >= outH + 1;
+    damage_.clear();
+    if (retained_ && findDamage(engine, whole)) {
+        // Only where something changed: each region is cleared and drawn again with whatever
+        // meets it, in the usual order.
+        drew_ = !damage_.empty();
+        for (const SDL_Rect& r : damage_) {
+            SDL_RenderSetClipRect(renderer_, &r);
+            if (!covered_) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
+                SDL_RenderFillRect(renderer_, &r);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+            drawItems(engine, &r);
+        }
+        if (drew_) ++stats_.framesDrawnInPart;
+    } else {
+        // The bars are the table's own green; the scene is kept out of them.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!covered_) {
+            SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
+            SDL_RenderClear(renderer_);
+        }
+        if (!view_.exact()) {
+            const SDL_Rect clip = viewRect();
+            SDL_RenderSetClipRect(renderer_, &clip);
+        }
+        drawItems(engine, nullptr);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     evict();
+}
+
+SDL_Rect SdlRenderer::viewRect() const {
+    return {static_cast<int>(view_.left), static_cast<int>(view_.top),
+            static_cast<int>(std::lround(view_.width)),
+            static_cast<int>(std::lround(view_.height))};
+}
+
+void SdlRenderer::drawItems(Engine& engine, const SDL_Rect* region) {
+    size_t i = 0;
+    // While measuring, every thing leaves one footprint, drawn or not, so that the drawing
+    // runs that follow can find each thing's by its place in the order.
+    auto begin = [&](int a, int b, int c) {
+        if (!measuring_)
+            return region == nullptr || SDL_HasIntersection(&drawn_[i].second.box, region);
+        current_ = Footprint{};
+        mix(&a, sizeof a);
+        mix(&b, sizeof b);
+        mix(&c, sizeof c);
+        return true;
+    };
+    auto end = [&](const void* key) {
+        if (measuring_) drawn_.push_back({key, current_});
+        ++i;
+    };
+    for (const WorldItem& w : world_) {
+        if (begin(w.rank, w.order, w.sequence)) {
+            if (w.sprite) {
+                Placed p;
+                if (place(engine, *w.object, *w.sprite, p)) drawPlaced(engine, p);
+            } else {
+                drawParticles(engine, *w.object, *w.emitter);
+            }
+        }
+        end(w.sprite ? static_cast<const void*>(w.sprite) : w.emitter);
+    }
+    for (const UiItem& u : ui_) {
+        if (begin(-1, -1, u.sequence)) {
+            if (u.image)
+                drawUiImage(engine, *u.object, *u.image);
+            else
+                drawUiText(engine, *u.object, *u.text);
+        }
+        end(u.image ? static_cast<const void*>(u.image) : u.text);
+    }
+}
+
+namespace {
+constexpr std::uint64_t kFnvBasis = 1469598103934665603ull;
+
+void fnv(std::uint64_t& h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
+
+bool sameBox(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Regions that meet or nearly meet are drawn as one: a moving card's old and new places are
+// one box, and a few boxes cost fewer passes over the scene than many.
+void mergeRegions(std::vector<SDL_Rect>& rects) {
+    constexpr int kNear = 16;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const SDL_Rect grown{rects[i].x - kNear, rects[i].y - kNear, rects[i].w + 2 * kNear,
+                                     rects[i].h + 2 * kNear};
+                if (!SDL_HasIntersection(&grown, &rects[j])) continue;
+                SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+                rects.erase(rects.begin() + static_cast<long>(j));
+                merged = true;
+            }
+    }
+    constexpr size_t kMostRegions = 8;
+    if (rects.size() > kMostRegions) {
+        for (size_t i = 1; i < rects.size(); ++i) SDL_UnionRect(&rects[0], &rects[i], &rects[0]);
+        rects.resize(1);
+    }
+}
+}  // namespace
+
+void SdlRenderer::mix(const void* bytes, size_t n) {
+    if (current_.digest == 0) current_.digest = kFnvBasis;
+    fnv(current_.digest, bytes, n);
+}
+
+void SdlRenderer::cover(const SDL_FRect& box) {
+    // Whole pixels, a pixel wider all round for the filtering of a scaled copy.
+    const int x0 = static_cast<int>(std::floor(box.x)) - 1;
+    const int y0 = static_cast<int>(std::floor(box.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(box.x + box.w)) + 1;
+    const int y1 = static_cast<int>(std::ceil(box.y + box.h)) + 1;
+    SDL_Rect r{std::max(x0, 0), std::max(y0, 0), 0, 0};
+    r.w = std::min(x1, outW_) - r.x;
+    r.h = std::min(y1, outH_) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (SDL_RectEmpty(&current_.box))
+        current_.box = r;
+    else
+        SDL_UnionRect(&current_.box, &r, &current_.box);
+}
+
+bool SdlRenderer::findDamage(Engine& engine, bool whole) {
+    lastDrawn_.swap(drawn_);
+    drawn_.clear();
+    measuring_ = true;
+    drawItems(engine, nullptr);
+    measuring_ = false;
+    if (whole) return false;
+    // A thing that changed in any way damages where it was and where it is; a thing gone, where
+    // it was.
+    before_.clear();
+    for (const auto& [key, f] : lastDrawn_) before_[key] = f;
+    auto add = [&](const SDL_Rect& r) {
+        if (!SDL_RectEmpty(&r)) damage_.push_back(r);
+    };
+    for (const auto& [key, f] : drawn_) {
+        auto it = before_.find(key);
+        if (it == before_.end()) {
+            add(f.box);
+            continue;
+        }
+        if (it->second.digest != f.digest || !sameBox(it->second.box, f.box)) {
+            add(f.box);
+            add(it->second.box);
+        }
+        before_.erase(it);
+    }
+    for (const auto& [key, f] : before_) add(f.box);
+    if (!view_.exact()) {
+        const SDL_Rect clip = viewRect();
+        for (SDL_Rect& r : damage_)
+            if (!SDL_IntersectRect(&r, &clip, &r)) r = SDL_Rect{0, 0, 0, 0};
+        damage_.erase(std::remove_if(damage_.begin(), damage_.end(),
+                                     [](const SDL_Rect& r) { return SDL_RectEmpty(&r); }),
+                      damage_.end());
+    }
+    mergeRegions(damage_);
+    // Most of the output changed: one whole pass is cheaper than several in part.
+    long long area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<long long>(r.w) * r.h;
+    if (area * 10 > static_cast<long long>(outW_) * outH_ * 6) {
+        damage_.clear();
+        return false;
+    }
+    return true;
 }
 
 void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
@@ -165,9 +318,10 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
                 animated_ = true;
             }
         } else if (const auto* im = dynamic_cast<const UiImage*>(p)) {
-            if (im->enabled && im->color.a > 0) ui_.push_back({&o, im, nullptr});
+            if (im->enabled && im->color.a > 0) ui_.push_back({seq, &o, im, nullptr});
         } else if (const auto* t = dynamic_cast<const UiText*>(p)) {
-            if (t->enabled && t->color.a > 0 && !t->text.empty()) ui_.push_back({&o, nullptr, t});
+            if (t->enabled && t->color.a > 0 && !t->text.empty())
+                ui_.push_back({seq, &o, nullptr, t});
         }
     }
     for (int i = 0; i < o.childCount(); ++i) collect(engine, *o.child(i));
@@ -303,12 +457,12 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
     if (p.flat()) {
         copy(*p.pic, nullptr, SDL_FRect{p.tl.x, p.tl.y, p.tr.x - p.tl.x, p.bl.y - p.tl.y},
              p.colour);
-        ++stats_.quadsDrawn;
+        if (!measuring_) ++stats_.quadsDrawn;
         return;
     }
     if (p.upright() && !p.pic->uniform) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
-        ++stats_.quadsDrawn;
+        if (!measuring_) ++stats_.quadsDrawn;
         return;
     }
     // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
@@ -360,6 +514,15 @@ void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst
             dst.w = std::min(nx1, static_cast<float>(outW_)) - dst.x;
             dst.h = std::min(ny1, static_cast<float>(outH_)) - dst.y;
         }
+    }
+    if (measuring_) {
+        const void* raster = picture.texture;
+        mix(&raster, sizeof raster);
+        mix(&from, sizeof from);
+        mix(&dst, sizeof dst);
+        mix(&colour, sizeof colour);
+        cover(dst);
+        return;
     }
     if (picture.uniform) {
         // Any part of it is its colour: a fill, which needs neither the pixels nor a scaler.
@@ -450,6 +613,23 @@ void SdlRenderer::pushRect(Vec2 centre, Vec2 size, float degrees, SDL_Color colo
 
 void SdlRenderer::flush(SDL_Texture* texture) {
     if (indices_.empty()) return;
+    if (measuring_) {
+        const void* raster = texture;
+        mix(&raster, sizeof raster);
+        mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+        mix(indices_.data(), indices_.size() * sizeof(int));
+        float x0 = vertices_[0].position.x, y0 = vertices_[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : vertices_) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        cover(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     stats_.quadsDrawn += static_cast<long long>(indices_.size() / 6);
@@ -474,7 +654,7 @@ void SdlRenderer::drawUiImage(Engine& engine, const GameObject& o, const UiImage
     if (degrees == 0) {
         copy(*pic, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
              toColour(im.color));
-        ++stats_.quadsDrawn;
+        if (!measuring_) ++stats_.quadsDrawn;
         return;
     }
     pushRect(centre, size, degrees, toColour(im.color));
@@ -513,7 +693,7 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
         centre.x += boxW / 2 - size.x / 2;
     copy(*c, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
          toColour(t.color));
-    ++stats_.quadsDrawn;
+    if (!measuring_) ++stats_.quadsDrawn;
 }
 
 // ---------------------------------------------------------------- caches
@@ -554,7 +734,8 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
         if (nearest) {
             const_cast<Cached*>(nearest)->lastUsed = now_;
             borrowed_ = true;
-            ++stats_.picturesBorrowed;
+            // Counted once a frame: where frames are measured first, by the measuring run.
+            if (measuring_ || !retained_) ++stats_.picturesBorrowed;
             return nearest;
         }
     }

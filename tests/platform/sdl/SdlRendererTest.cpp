@@ -149,7 +149,7 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
     const Change changes[] = {
         {"moved",
          [&] {
-             card->setPosition({0.01f, 0, 0});
+             card->setPosition({0.1f, 0, 0});
          }},
         {"turned",
          [&] {
@@ -169,6 +169,100 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
         frame();
         EXPECT_FALSE(renderer->drewLastFrame()) << "still after " << c.what;
     }
+}
+
+// On SDL's software renderer a frame is drawn again only where something changed; what it shows
+// must be what a whole frame would show, whatever changed.
+TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
+    ASSERT_TRUE(renderer->retained());
+    // Soft edges and see-through parts, so that anything drawn twice or left out shows.
+    engine.pictures().add("sfumato", [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.8, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0.4, 1, 0.3);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    engine.pictures().add("stella", [](cairo_t* cr, double, double) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    });
+    GameObject* a = sprite("A", "sfumato", {-1, 0, 0});
+    GameObject* b = sprite("B", "blu", {1, 0.5f, 0});
+    GameObject* c = sprite("C", "sfumato", {0, -2, 0}, {1.5f, 3});
+    GameObject* caption = engine.create("Testo");
+    caption->setPosition({108, 300, 0});
+    auto* text = caption->add<UiText>("Mazzetti", 20, Vec2{150, 30});
+    GameObject* sparks = engine.create("Scintille");
+    sparks->setPosition({0, 2, 0});
+    auto* emitter = sparks->add<ParticleEmitter>();
+    emitter->picture = Picture{"stella"};
+    emitter->count = 12;
+    emitter->size = 0.3f;
+    frame();
+    frame();  // its own rasters after the first frame's borrowed ones
+
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Step steps[] = {
+        {"dragged over another card",
+         [&] {
+             a->setPosition({0.6f, 0.3f, 0});
+         }},
+        {"dragged on",
+         [&] {
+             a->setPosition({0.9f, 0.45f, 0});
+         }},
+        {"faded", [&] { a->get<Sprite>()->color.a = 0.5f; }},
+        {"put under", [&] { a->get<Sprite>()->order = -1; }},
+        {"turned",
+         [&] {
+             a->rotate({0, 50, 0});
+         }},
+        {"another moved under a still one",
+         [&] {
+             c->setPosition({0.9f, 0.2f, 0});
+         }},
+        {"hidden", [&] { b->setActive(false); }},
+        {"shown again", [&] { b->setActive(true); }},
+        {"new text", [&] { text->text = "Mazzetti 10:31"; }},
+        {"sparks", [&] { emitter->play(); }},
+        {"sparks fly", [] {}},
+        {"destroyed", [&] { engine.destroy(c); }},
+        {"sparks gone",
+         [&] {
+             engine.setRenderer(nullptr);  // their lifetime runs out between two drawn frames
+             engine.step(0.8f);
+             engine.setRenderer(renderer.get());
+         }},
+    };
+    for (const Step& s : steps) {
+        s.make();
+        frame(0.1f);
+        EXPECT_TRUE(renderer->drewLastFrame()) << s.what;
+        const std::vector<std::uint32_t> inPart = pixels;
+        renderer->invalidate();
+        renderer->draw(engine);
+        read();
+        EXPECT_EQ(inPart, pixels) << s.what;
+    }
+    // And it was drawn in part, not whole every time: a card moving by a little damages about
+    // its own box, far less than the output.
+    EXPECT_GE(renderer->stats().framesDrawnInPart, 10);
+    a->setPosition({0.95f, 0.45f, 0});
+    frame();
+    ASSERT_FALSE(renderer->damage().empty());
+    long long area = 0;
+    for (const SDL_Rect& r : renderer->damage()) area += static_cast<long long>(r.w) * r.h;
+    EXPECT_LT(area, W * H / 4);
+    // A move too small to reach another pixel draws nothing.
+    a->setPosition({0.951f, 0.45f, 0});
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
 }
 
 TEST_F(Canvas, EmptyWorldIsTheDarkGreenTable) {
