@@ -129,6 +129,11 @@ void drain(Display* d) {
     }
 }
 
+// A window gone before it was watched, or one that takes no drawing (input only): not the one.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +167,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mz_xprobe: needs an X server with DAMAGE and XTEST\n");
         return 1;
     }
+    XSetErrorHandler(ignoreErrors);
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
