@@ -1,4 +1,5 @@
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -17,14 +18,17 @@ AudioClip fai(const suoni::Ricetta& r) {
 }
 }  // namespace
 
-// Every clip is synthesised here: the game ships no recorded sound. Making them all takes longer
-// than opening the window, so each is made on its own thread and this returns at once: the
-// library waits for a clip only if it is played before it is ready, and the first screen plays
-// none. Each job is pure, so the clips are the same whichever finishes first.
+// Every clip is synthesised here: the game ships no recorded sound. The effects are short and
+// made whole, each on its own thread, and this returns at once: the library waits for one only if
+// it is played before it is ready. The music is long: each piece is written down as a score and
+// made as it plays, into a small buffer; only its loudness and a loop's tail are worked out ahead,
+// on a thread of its own, and a piece asked for before that plays silence until it is ready.
+// Each job is pure, so the clips are the same whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
-    auto tutte = suoni::brani();  // the music first: the longest to make
-    for (const suoni::Ricetta& r : suoni::effetti()) tutte.push_back(r);
-    for (const suoni::Ricetta& r : tutte) {
+    for (const suoni::Spartito& s : suoni::brani())
+        sounds.add(suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
+                                       true));
+    for (const suoni::Ricetta& r : suoni::effetti()) {
         try {
             sounds.add(r.nome, std::async(std::launch::async, fai, r).share());
         } catch (const std::system_error&) {
