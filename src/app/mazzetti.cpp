@@ -133,6 +133,19 @@ std::uint32_t clockSeed() {
     return static_cast<std::uint32_t>(t ^ (t >> 32));
 }
 
+// What the player keeps is in the store: once it is closed, the program leaves at once. Taking
+// SDL down would wait for the mixer's thread to finish its buffer, and the process's own exit
+// for any sound still being made on its threads; neither result is wanted any more.
+[[noreturn]] void leave(mz::SdlApp& app, std::unique_ptr<mz::KeyValueStore>& store,
+                        StartupTimes& times, int status) {
+    app.endGame();
+    store.reset();
+    times.mark("closing");
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,15 +233,17 @@ int main(int argc, char** argv) {
             mz::SdlHooks hooks(app, host);
             mz::ScriptRunner runner(engine, hooks, std::cout);
             const int status = runner.run(script, std::cerr);
-            if (status != mz::ScriptRunner::kOk) return status;
+            if (status != mz::ScriptRunner::kOk) leave(app, store, times, status);
         } else {
             engine.loadSceneNow(scene);
             times.mark("first scene");
             app.run(args.frames);
             times.mark("frames");
         }
-        if (!args.screenshot.empty() && !app.screenshot(args.screenshot)) return 1;
+        if (!args.screenshot.empty() && !app.screenshot(args.screenshot))
+            leave(app, store, times, 1);
         times.mark("screenshot");
+        leave(app, store, times, 0);
     } catch (const std::exception& e) {
         std::cerr << "mazzetti: " << e.what() << "\n";
         return 1;

@@ -25,9 +25,18 @@ AudioClip fai(const suoni::Ricetta& r) {
 // on a thread of its own, and a piece asked for before that plays silence until it is ready.
 // Each job is pure, so the clips are the same whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
-    for (const suoni::Spartito& s : suoni::brani())
-        sounds.add(suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
-                                       true));
+    for (const suoni::Spartito& s : suoni::brani()) {
+        // Even writing the scores takes a few milliseconds: on their threads too.
+        auto scrivi = [s] {
+            return suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
+                                       true);
+        };
+        try {
+            sounds.add(s.nome, std::async(std::launch::async, scrivi).share());
+        } catch (const std::system_error&) {
+            sounds.add(scrivi());
+        }
+    }
     for (const suoni::Ricetta& r : suoni::effetti()) {
         try {
             sounds.add(r.nome, std::async(std::launch::async, fai, r).share());

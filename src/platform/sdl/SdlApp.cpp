@@ -113,8 +113,13 @@ SdlApp::~SdlApp() {
     SDL_DestroyWindow(window_);
 }
 
+void SdlApp::endGame() {
+    audio_.haltAll();
+    engine_.reset();
+}
+
 bool SdlApp::running() const {
-    return !quitEvent_ && !host_.quitAsked() && !engine_->quitRequested();
+    return !quitEvent_ && !host_.quitAsked() && engine_ && !engine_->quitRequested();
 }
 
 void SdlApp::updateScreenSize(bool now) {

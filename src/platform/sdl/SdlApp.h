@@ -49,6 +49,11 @@ class SdlApp {
     bool frame(float dt);
     // The ordinary loop until quit, or for `maxFrames` frames when that is not negative.
     void run(long long maxFrames = -1);
+    // The end of the game, as the program leaves: the sounds stop and the engine goes (its
+    // behaviours' last writes reach the store), and nothing else is taken down. The program
+    // then exits without waiting for SDL, the mixer's thread or sounds still being made; the
+    // operating system closes the window with the process.
+    void endGame();
 
     bool running() const;
     bool visible() const { return visible_; }
