@@ -40,7 +40,8 @@ std::uint64_t askKey(const std::string& name, int w, int h) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_(target) {
     if (TTF_Init() == 0)
         ttfStarted_ = true;
     else
@@ -127,7 +128,7 @@ void SdlRenderer::draw(Engine& engine) {
         // meets it, in the usual order.
         drew_ = !damage_.empty();
         for (const SDL_Rect& r : damage_) {
-            SDL_RenderSetClipRect(renderer_, &r);
+            setClip(&r);
             if (!covered_) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
@@ -139,19 +140,25 @@ void SdlRenderer::draw(Engine& engine) {
         if (drew_) ++stats_.framesDrawnInPart;
     } else {
         // The bars are the table's own green; the scene is kept out of them.
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        setClip(nullptr);
         if (!covered_) {
             SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
             SDL_RenderClear(renderer_);
         }
         if (!view_.exact()) {
             const SDL_Rect clip = viewRect();
-            SDL_RenderSetClipRect(renderer_, &clip);
+            setClip(&clip);
         }
         drawItems(engine, nullptr);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
     evict();
+}
+
+void SdlRenderer::setClip(const SDL_Rect* r) {
+    SDL_RenderSetClipRect(renderer_, r);
+    clipped_ = r != nullptr;
+    if (r) clip_ = *r;
 }
 
 SDL_Rect SdlRenderer::viewRect() const {
@@ -445,6 +452,13 @@ bool SdlRenderer::Placed::upright() const {
            bl.y > tl.y && br.y > tr.y;
 }
 
+bool SdlRenderer::Placed::rectangle() const {
+    const Vec2 across = tr - tl, down = bl - tl;
+    const float w = glm::length(across), h = glm::length(down);
+    return w > 0 && h > 0 && std::fabs(glm::dot(across, down)) < 0.01f * w * h &&
+           glm::length(br - (tr + down)) < 0.05f;
+}
+
 bool SdlRenderer::Placed::flat() const {
     return upright() && std::fabs(tl.y - tr.y) < 0.05f && std::fabs(bl.y - br.y) < 0.05f;
 }
@@ -464,6 +478,28 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
         if (!measuring_) ++stats_.quadsDrawn;
         return;
+    }
+    // Turned in the plane of the output (a card swaying as it is dragged): on the software
+    // renderer, drawn straight into its surface, several times faster than SDL fills triangles.
+    if (retained_ && !p.leaning && !p.pic->uniform && p.pic->lockable && p.rectangle()) {
+        if (measuring_) {
+            const void* raster = p.pic->texture;
+            mix(&raster, sizeof raster);
+            const Vec2 corners[4] = {p.tl, p.tr, p.bl, p.br};
+            mix(corners, sizeof corners);
+            mix(&p.colour, sizeof p.colour);
+            const float x0 = std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x});
+            const float y0 = std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y});
+            const float x1 = std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x});
+            const float y1 = std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y});
+            cover(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+            return;
+        }
+        if (drawSwung(p)) {
+            ++stats_.quadsDrawn;
+            ++stats_.picturesSwung;
+            return;
+        }
     }
     // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
     // bend a turning card along its diagonal.
@@ -542,6 +578,70 @@ void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst
     SDL_SetTextureBlendMode(
         tex, picture.opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, tex, &from, &dst);
+}
+
+SDL_Surface* SdlRenderer::targetSurface() {
+    if (target_) return target_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::drawSwung(const Placed& p) {
+    SDL_Surface* out = targetSurface();
+    if (!out || (out->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                 out->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
+    if (SDL_MUSTLOCK(out)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.pic->texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What SDL has queued lands first, so that the order of drawing holds.
+    SDL_RenderFlush(renderer_);
+    const int tw = p.pic->w, th = p.pic->h;
+    // Each output pixel's centre, taken back into the picture: nearest texel, as SDL's
+    // triangles sample; blended as SDL_BLENDMODE_BLEND with the colour and alpha modulation.
+    const Vec2 across = p.tr - p.tl, down = p.bl - p.tl;
+    const Vec2 du = across * (static_cast<float>(tw) / glm::dot(across, across));
+    const Vec2 dv = down * (static_cast<float>(th) / glm::dot(down, down));
+    SDL_Rect box{0, 0, out->w, out->h};
+    if (clipped_ && !SDL_IntersectRect(&box, &clip_, &box)) {
+        SDL_UnlockTexture(p.pic->texture);
+        return true;
+    }
+    const float x0 = std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x});
+    const float y0 = std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y});
+    const float x1 = std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x});
+    const float y1 = std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y});
+    const int bx0 = std::max(box.x, static_cast<int>(std::floor(x0)));
+    const int by0 = std::max(box.y, static_cast<int>(std::floor(y0)));
+    const int bx1 = std::min(box.x + box.w, static_cast<int>(std::ceil(x1)));
+    const int by1 = std::min(box.y + box.h, static_cast<int>(std::ceil(y1)));
+    const std::uint32_t cr = p.colour.r, cg = p.colour.g, cb = p.colour.b, ca = p.colour.a;
+    const auto* src = static_cast<const unsigned char*>(pixels);
+    auto* dst = static_cast<unsigned char*>(out->pixels);
+    for (int y = by0; y < by1; ++y) {
+        const Vec2 row = Vec2(static_cast<float>(bx0) + 0.5f, static_cast<float>(y) + 0.5f) - p.tl;
+        float u = glm::dot(row, du), v = glm::dot(row, dv);
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y) * out->pitch);
+        for (int x = bx0; x < bx1; ++x, u += du.x, v += dv.x) {
+            if (u < 0 || v < 0 || u >= static_cast<float>(tw) || v >= static_cast<float>(th))
+                continue;
+            const std::uint32_t s = reinterpret_cast<const std::uint32_t*>(
+                src + static_cast<size_t>(v) * pitch)[static_cast<int>(u)];
+            const std::uint32_t a = ((s >> 24) * ca + 127) / 255;
+            if (a == 0) continue;
+            const std::uint32_t r = ((s >> 16 & 0xff) * cr + 127) / 255;
+            const std::uint32_t g = ((s >> 8 & 0xff) * cg + 127) / 255;
+            const std::uint32_t b = ((s & 0xff) * cb + 127) / 255;
+            const std::uint32_t o = d[x], k = 255 - a;
+            const std::uint32_t orr = o >> 16 & 0xff, og = o >> 8 & 0xff, ob = o & 0xff;
+            const std::uint32_t oa = o >> 24;
+            d[x] = (a + (oa * k + 127) / 255) << 24 | ((r * a + orr * k + 127) / 255) << 16 |
+                   ((g * a + og * k + 127) / 255) << 8 | ((b * a + ob * k + 127) / 255);
+        }
+    }
+    SDL_UnlockTexture(p.pic->texture);
+    return true;
 }
 
 void SdlRenderer::drawTurned(const Placed& p, const std::function<float(float)>& xAt) {
@@ -864,8 +964,10 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     const int tw = job.uniform ? 1 : w, th = job.uniform ? 1 : h;
     const auto* pixels = cairo_image_surface_get_data(job.surface);
     const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    SDL_Texture* tex = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_ARGB8888,
+        // On the software renderer its pixels stay readable, at no cost.
+        retained_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(job.surface),
                           cairo_image_surface_get_stride(job.surface));
@@ -877,6 +979,7 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     if (!tex) return nullptr;
     ++stats_.picturesRasterised;
     Cached c{tex, w, h, now_, job.opaque};
+    c.lockable = retained_;
     c.uniform = job.uniform;
     c.fill = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8),
               static_cast<Uint8>(first), static_cast<Uint8>(first >> 24)};

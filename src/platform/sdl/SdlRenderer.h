@@ -70,7 +70,9 @@ struct Letterbox {
 //   frame's damages both boxes. damage() lists them, for the window to show just those.
 class SdlRenderer final : public Renderer {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // `target`: the surface a software renderer draws into, for one made on a surface rather
+    // than a window (a window's is found from the window).
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -102,6 +104,7 @@ class SdlRenderer final : public Renderer {
         long long quadsDrawn = 0;         // sprites, particles and user-interface elements
         long long picturesBorrowed = 0;   // drawn from a raster of another size
         long long framesDrawnInPart = 0;  // drawn again only where something changed
+        long long picturesSwung = 0;      // turned in the output's plane, drawn into the surface
     };
     const Stats& stats() const { return stats_; }
     size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
@@ -157,6 +160,7 @@ class SdlRenderer final : public Renderer {
         int w, h;  // the size it was painted at
         std::uint64_t lastUsed;
         bool opaque;  // every pixel fully opaque: copied without blending when shown opaque
+        bool lockable = false;  // its pixels can be read (a streaming texture)
         // Every pixel the same colour (a cover, a backdrop): kept as a 1 x 1 texture and filled.
         bool uniform = false;
         SDL_Color fill{};
@@ -194,8 +198,9 @@ class SdlRenderer final : public Renderer {
         Vec2 tl, tr, bl, br;   // corners in output pixels
         // The point at (u, v) of the picture (0..1 from the top left), in output pixels.
         Vec2 at(const Camera& cam, const Letterbox& view, float u, float v) const;
-        bool upright() const;  // left and right sides upright on the output
-        bool flat() const;     // an upright rectangle
+        bool upright() const;    // left and right sides upright on the output
+        bool flat() const;       // an upright rectangle
+        bool rectangle() const;  // a rectangle, upright or turned in the plane of the output
     };
 
     void collect(const Engine& engine, const GameObject& o);
@@ -227,6 +232,11 @@ class SdlRenderer final : public Renderer {
     void flush(SDL_Texture* texture);
     // One picture (or a part of it) copied into an upright rectangle of output pixels.
     void copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst, SDL_Color colour);
+    // A sprite turned in the plane of the output, drawn straight into the software renderer's
+    // surface; false where that cannot be done (then SDL fills it as triangles).
+    bool drawSwung(const Placed& p);
+    SDL_Surface* targetSurface();
+    void setClip(const SDL_Rect* r);
     // A sprite whose left and right sides are upright; xAt(u) is where the point at u (0 left
     // .. 1 right) of its top edge lands.
     void drawTurned(const Placed& p, const std::function<float(float)>& xAt);
@@ -285,6 +295,9 @@ class SdlRenderer final : public Renderer {
     std::unordered_map<const void*, Footprint> before_;  // scratch: lastDrawn_ by key
     std::vector<SDL_Rect> damage_;
     bool covered_ = false;  // the first thing drawn is an opaque cloth over the whole output
+    SDL_Surface* target_ = nullptr;
+    bool clipped_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
 };
 
 }  // namespace mz

@@ -49,7 +49,7 @@ class Canvas : public testing::Test {
         ASSERT_NE(surface, nullptr);
         sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr);
-        renderer = std::make_unique<SdlRenderer>(sdl);
+        renderer = std::make_unique<SdlRenderer>(sdl, surface);
         engine.setScreenSize(W, H);
         engine.setRenderer(renderer.get());
         engine.setSortingLayers({"Ombra", "Default", "Effetto"});
@@ -219,6 +219,14 @@ TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
          }},
         {"faded", [&] { a->get<Sprite>()->color.a = 0.5f; }},
         {"put under", [&] { a->get<Sprite>()->order = -1; }},
+        {"swung",
+         [&] {
+             a->rotate({0, 0, 3});
+         }},
+        {"swung back",
+         [&] {
+             a->rotate({0, 0, -5});
+         }},
         {"turned",
          [&] {
              a->rotate({0, 50, 0});
@@ -253,6 +261,8 @@ TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     // And it was drawn in part, not whole every time: a card moving by a little damages about
     // its own box, far less than the output.
     EXPECT_GE(renderer->stats().framesDrawnInPart, 10);
+    a->setRotation(Quat{1, 0, 0, 0});
+    frame();
     a->setPosition({0.95f, 0.45f, 0});
     frame();
     ASSERT_FALSE(renderer->damage().empty());
@@ -263,6 +273,43 @@ TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     a->setPosition({0.951f, 0.45f, 0});
     frame();
     EXPECT_FALSE(renderer->drewLastFrame());
+}
+
+// A card swaying in the plane of the screen is drawn straight into the software renderer's
+// surface: it looks as SDL's own triangles draw it.
+TEST_F(Canvas, ASwayingCardLooksAsSdlDrawsIt) {
+    engine.pictures().add("carta", [](cairo_t* cr, double w, double h) {
+        cairo_set_source_rgb(cr, 1, 1, 0.9);
+        cairo_paint(cr);
+        cairo_set_source_rgba(cr, 0.8, 0, 0, 0.7);
+        cairo_rectangle(cr, w * 0.2, h * 0.1, w * 0.3, h * 0.5);
+        cairo_fill(cr);
+    });
+    sprite("Sotto", "blu", {0.3f, 0.2f, 0}, {1.5f, 1.5f});
+    GameObject* card = sprite("Carta", "carta", {0, 0, 0}, {2.2f, 3.5f});
+    card->rotate({0, 0, 4});
+    card->get<Sprite>()->color = {1, 0.9f, 0.9f, 0.8f};  // tinted and see-through as well
+    frame();
+    frame();
+    const std::vector<std::uint32_t> swung = pixels;
+    // The same frame from a renderer that cannot reach its surface: SDL's triangles.
+    SdlRenderer sdlOnly(sdl);
+    engine.setRenderer(&sdlOnly);
+    sdlOnly.draw(engine);
+    int w = 0, h = 0;
+    ASSERT_TRUE(sdlOnly.readPixels(pixels, w, h));
+    engine.setRenderer(renderer.get());
+    EXPECT_GT(renderer->stats().picturesSwung, 0);
+    EXPECT_EQ(sdlOnly.stats().picturesSwung, 0);
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb a = rgbOf(swung[i]), b = rgbOf(pixels[i]);
+        if (!near(a, b, 12)) ++differ;
+        if (!near(a, kTable, 4)) ++drawn;
+    }
+    EXPECT_GT(drawn, 3000);
+    // Only along the edges, where the two fill rules may take a pixel either side.
+    EXPECT_LT(differ, drawn / 25) << differ << " of " << drawn;
 }
 
 TEST_F(Canvas, EmptyWorldIsTheDarkGreenTable) {
