@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
         if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
         times.mark("hosts");
         mz::SdlApp app(*store, options);
-        times.mark("window, renderer and sound device");
+        times.mark(app.softwareRendering() ? "window, software renderer and sound device"
+                                           : "window, GPU renderer and sound device");
         mz::Engine& engine = app.engine();
         try {
             mz::registraContenutoConSuoni(engine, sounds);

@@ -22,7 +22,7 @@ AudioClip fai(const suoni::Ricetta& r) {
 // made whole, each on its own thread, and this returns at once: the library waits for one only if
 // it is played before it is ready. The music is long: each piece is written down as a score and
 // made as it plays, into a small buffer; only its loudness and a loop's tail are worked out ahead,
-// on a thread of its own, and a piece asked for before that plays silence until it is ready.
+// on a thread of its own when it is first played, and it plays silence until they are ready.
 // Each job is pure, so the clips are the same whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
     for (const suoni::Spartito& s : suoni::brani()) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -1091,20 +1092,29 @@ AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, boo
     AudioClip c;
     c.name = std::move(nome);
     c.streamFrames = std::size_t(p->lunghezza());
-    auto fai = [p] {
-        return std::shared_ptr<const Preparato>(std::make_shared<Preparato>(prepara(*p)));
+    // Prepared when first played, not before: a piece never played (any piece, headless) costs
+    // nothing, and the start is not crowded by work for pieces heard later.
+    struct Avvio {
+        std::once_flag una;
+        Preparazione preparazione;
     };
-    Preparazione preparazione;
-    if (inParallelo) {
-        try {
-            preparazione = std::async(std::launch::async, fai).share();
-        } catch (const std::system_error&) {
-            // No thread to be had: prepared when first played.
-        }
-    }
-    if (!preparazione.valid()) preparazione = std::async(std::launch::deferred, fai).share();
-    c.stream = [p, preparazione]() -> std::unique_ptr<AudioStream> {
-        return std::make_unique<Flusso>(p, preparazione);
+    auto avvio = std::make_shared<Avvio>();
+    c.stream = [p, avvio, inParallelo]() -> std::unique_ptr<AudioStream> {
+        std::call_once(avvio->una, [&] {
+            auto fai = [p] {
+                return std::shared_ptr<const Preparato>(std::make_shared<Preparato>(prepara(*p)));
+            };
+            if (inParallelo) {
+                try {
+                    avvio->preparazione = std::async(std::launch::async, fai).share();
+                } catch (const std::system_error&) {
+                    // No thread to be had: prepared by the first read.
+                }
+            }
+            if (!avvio->preparazione.valid())
+                avvio->preparazione = std::async(std::launch::deferred, fai).share();
+        });
+        return std::make_unique<Flusso>(p, avvio->preparazione);
     };
     return c;
 }

@@ -279,8 +279,8 @@ inline std::int16_t campione(float v, float guadagno) {
 
 // A finished piece from its score: its fold or fades, then its gain. Whole, as the reference;
 // or streamed, made as it plays, the same samples. A streamed clip's gain and a loop's tail need
-// the whole piece played once: that runs on a thread of its own when `inParallelo` (the clip
-// plays silence until it is done), else the first time the clip is played. Throws
+// the whole piece played once, from its first play on: on a thread of its own when
+// `inParallelo` (the clip plays silence until it is done), else in the first read. Throws
 // std::logic_error for a loop whose score does not run past it, or runs past it by more than
 // the loop.
 AudioClip clipIntero(std::string nome, const Partitura& p);

@@ -421,10 +421,7 @@ bool SdlRenderer::place(Engine& engine, const GameObject& o, const Sprite& s, Pl
     p.tr = p.at(cam, view_, 1, 0);
     p.bl = p.at(cam, view_, 0, 1);
     p.br = p.at(cam, view_, 1, 1);
-    if (offOutput(
-            std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y}),
-            std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y})))
-        return false;
+    if (const SDL_FRect b = p.bounds(); offOutput(b.x, b.y, b.x + b.w, b.y + b.h)) return false;
     const Vec3 scale = glm::abs(o.lossyScale());
     // Output pixels per world unit: pictures are painted at the size they are shown at.
     const float upp = cam.unitsPerPixel(depth) / view_.scale;
@@ -450,6 +447,12 @@ Vec2 SdlRenderer::Placed::at(const Camera& cam, const Letterbox& view, float u, 
 bool SdlRenderer::Placed::upright() const {
     return std::fabs(tl.x - bl.x) < 0.05f && std::fabs(tr.x - br.x) < 0.05f && tr.x > tl.x &&
            bl.y > tl.y && br.y > tr.y;
+}
+
+SDL_FRect SdlRenderer::Placed::bounds() const {
+    const float x0 = std::min({tl.x, tr.x, bl.x, br.x}), y0 = std::min({tl.y, tr.y, bl.y, br.y});
+    const float x1 = std::max({tl.x, tr.x, bl.x, br.x}), y1 = std::max({tl.y, tr.y, bl.y, br.y});
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool SdlRenderer::Placed::rectangle() const {
@@ -488,11 +491,7 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
             const Vec2 corners[4] = {p.tl, p.tr, p.bl, p.br};
             mix(corners, sizeof corners);
             mix(&p.colour, sizeof p.colour);
-            const float x0 = std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x});
-            const float y0 = std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y});
-            const float x1 = std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x});
-            const float y1 = std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y});
-            cover(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+            cover(p.bounds());
             return;
         }
         if (drawSwung(p)) {
@@ -608,14 +607,11 @@ bool SdlRenderer::drawSwung(const Placed& p) {
         SDL_UnlockTexture(p.pic->texture);
         return true;
     }
-    const float x0 = std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x});
-    const float y0 = std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y});
-    const float x1 = std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x});
-    const float y1 = std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y});
-    const int bx0 = std::max(box.x, static_cast<int>(std::floor(x0)));
-    const int by0 = std::max(box.y, static_cast<int>(std::floor(y0)));
-    const int bx1 = std::min(box.x + box.w, static_cast<int>(std::ceil(x1)));
-    const int by1 = std::min(box.y + box.h, static_cast<int>(std::ceil(y1)));
+    const SDL_FRect b = p.bounds();
+    const int bx0 = std::max(box.x, static_cast<int>(std::floor(b.x)));
+    const int by0 = std::max(box.y, static_cast<int>(std::floor(b.y)));
+    const int bx1 = std::min(box.x + box.w, static_cast<int>(std::ceil(b.x + b.w)));
+    const int by1 = std::min(box.y + box.h, static_cast<int>(std::ceil(b.y + b.h)));
     const std::uint32_t cr = p.colour.r, cg = p.colour.g, cb = p.colour.b, ca = p.colour.a;
     const auto* src = static_cast<const unsigned char*>(pixels);
     auto* dst = static_cast<unsigned char*>(out->pixels);

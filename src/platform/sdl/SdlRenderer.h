@@ -198,9 +198,10 @@ class SdlRenderer final : public Renderer {
         Vec2 tl, tr, bl, br;   // corners in output pixels
         // The point at (u, v) of the picture (0..1 from the top left), in output pixels.
         Vec2 at(const Camera& cam, const Letterbox& view, float u, float v) const;
-        bool upright() const;    // left and right sides upright on the output
-        bool flat() const;       // an upright rectangle
-        bool rectangle() const;  // a rectangle, upright or turned in the plane of the output
+        bool upright() const;      // left and right sides upright on the output
+        bool flat() const;         // an upright rectangle
+        bool rectangle() const;    // a rectangle, upright or turned in the plane of the output
+        SDL_FRect bounds() const;  // the box of its corners
     };
 
     void collect(const Engine& engine, const GameObject& o);
