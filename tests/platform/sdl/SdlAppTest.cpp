@@ -255,5 +255,45 @@ TEST_F(SdlAppDummy, ScreenshotIsWrittenAtTheScreensSize) {
     std::filesystem::remove(path);
 }
 
+// The dummy video driver has only SDL's software renderer: the window draws with it, in part.
+TEST_F(SdlAppDummy, WithoutAGpuTheWindowDrawsWithTheSoftwareRendererInPart) {
+    EXPECT_TRUE(app->softwareRendering());
+    EXPECT_TRUE(app->renderer().retained());
+    frame();
+    app->engine().find("Piatto")->setPosition({0.5f, 0, 0});
+    frame();
+    EXPECT_TRUE(app->renderer().drewLastFrame());
+    EXPECT_FALSE(app->renderer().damage().empty());
+    EXPECT_GT(app->renderer().stats().framesDrawnInPart, 0);
+}
+
+TEST(SdlRendererChoice, GlDriversThatDrawOnTheCpuAreKnownByName) {
+    const struct {
+        const char* name;
+        bool cpu;
+    } drivers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& d : drivers) EXPECT_EQ(isSoftwareRasteriser(d.name), d.cpu) << d.name;
+}
+
+TEST(SdlRendererChoice, MesaToldToDrawInSoftwareMeansNoGpu) {
+    const char* before = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string kept = before ? before : "";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_FALSE(gpuDevicePresent());
+    if (before)
+        setenv("LIBGL_ALWAYS_SOFTWARE", kept.c_str(), 1);
+    else
+        unsetenv("LIBGL_ALWAYS_SOFTWARE");
+}
+
 }  // namespace
 }  // namespace mz
