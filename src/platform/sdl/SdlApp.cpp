@@ -21,13 +21,13 @@ bool isSoftwareRasteriser(std::string_view glRenderer) {
     return false;
 }
 
-bool gpuDevicePresent() {
+bool gpuDevicePresent([[maybe_unused]] const char* dri) {
 #if defined(__linux__) && !defined(__ANDROID__)
     if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
         forced && *forced && std::string_view(forced) != "0" && std::string_view(forced) != "false")
         return false;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    for (const auto& entry : std::filesystem::directory_iterator(dri, error))
         if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
             access(entry.path().c_str(), R_OK | W_OK) == 0)
             return true;

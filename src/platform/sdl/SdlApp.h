@@ -108,8 +108,8 @@ class SdlApp {
 // softpipe and swrast. Where the only GL is one of these, SDL's own software renderer draws the
 // same pictures for much less.
 bool isSoftwareRasteriser(std::string_view glRenderer);
-// Whether a GPU can be reached for GL: on Linux, an openable render node under /dev/dri (and
+// Whether a GPU can be reached for GL: on Linux, an openable render node in `dri` (and
 // LIBGL_ALWAYS_SOFTWARE unset); elsewhere taken as yes, and the driver's name decides.
-bool gpuDevicePresent();
+bool gpuDevicePresent(const char* dri = "/dev/dri");
 
 }  // namespace mz

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -284,16 +285,30 @@ TEST(SdlRendererChoice, GlDriversThatDrawOnTheCpuAreKnownByName) {
     for (const auto& d : drivers) EXPECT_EQ(isSoftwareRasteriser(d.name), d.cpu) << d.name;
 }
 
-TEST(SdlRendererChoice, MesaToldToDrawInSoftwareMeansNoGpu) {
+#ifdef __linux__
+TEST(SdlRendererChoice, AGpuIsThereWhenARenderNodeCanBeOpenedAndMesaIsNotToldOtherwise) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mz-dri-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
     const char* before = std::getenv("LIBGL_ALWAYS_SOFTWARE");
     const std::string kept = before ? before : "";
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "no node";
+    std::ofstream(dir / "card0").put('x');
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "a display node alone";
+    std::ofstream(dir / "renderD128").put('x');
+    EXPECT_TRUE(gpuDevicePresent(dir.c_str()));
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    EXPECT_FALSE(gpuDevicePresent());
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "Mesa told to draw in software";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
+    EXPECT_TRUE(gpuDevicePresent(dir.c_str()));
     if (before)
         setenv("LIBGL_ALWAYS_SOFTWARE", kept.c_str(), 1);
     else
         unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    std::filesystem::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace mz
