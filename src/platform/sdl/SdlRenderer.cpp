@@ -207,6 +207,7 @@ void SdlRenderer::drawItems(Engine& engine, const SDL_Rect* region) {
 }
 
 namespace {
+// FNV-1a, for the digests of what is drawn.
 constexpr std::uint64_t kFnvBasis = 1469598103934665603ull;
 
 void fnv(std::uint64_t& h, const void* p, size_t n) {
@@ -337,11 +338,8 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
 namespace {
 // FNV-1a over the bytes of plain values and strings.
 struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
+    std::uint64_t h = kFnvBasis;
+    void bytes(const void* p, size_t n) { fnv(h, p, n); }
     template <class T>
     void add(const T& v) {
         bytes(&v, sizeof v);
