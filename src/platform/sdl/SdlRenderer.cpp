@@ -475,23 +475,25 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
         if (!measuring_) ++stats_.quadsDrawn;
         return;
     }
+    if (measuring_) {
+        // The shapes below take many commands (a strip per column of a turning card): their
+        // footprint is the quad's, digested once.
+        const void* raster = p.pic->texture;
+        mix(&raster, sizeof raster);
+        const Vec2 corners[4] = {p.tl, p.tr, p.bl, p.br};
+        mix(corners, sizeof corners);
+        mix(&p.colour, sizeof p.colour);
+        cover(p.bounds());
+        return;
+    }
     if (p.upright() && !p.pic->uniform) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
-        if (!measuring_) ++stats_.quadsDrawn;
+        ++stats_.quadsDrawn;
         return;
     }
     // Turned in the plane of the output (a card swaying as it is dragged): on the software
     // renderer, drawn straight into its surface, several times faster than SDL fills triangles.
     if (retained_ && !p.leaning && !p.pic->uniform && p.pic->lockable && p.rectangle()) {
-        if (measuring_) {
-            const void* raster = p.pic->texture;
-            mix(&raster, sizeof raster);
-            const Vec2 corners[4] = {p.tl, p.tr, p.bl, p.br};
-            mix(corners, sizeof corners);
-            mix(&p.colour, sizeof p.colour);
-            cover(p.bounds());
-            return;
-        }
         if (drawSwung(p)) {
             ++stats_.quadsDrawn;
             ++stats_.picturesSwung;
