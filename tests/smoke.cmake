@@ -1,14 +1,16 @@
 # The SDL backend's headless tests (software renderer, dummy audio) live in the one test binary.
 
 # The window program, for real, under a virtual X server.
-find_program(MZ_XVFB_RUN xvfb-run)
+# Each test gets a virtual X server of its own from scripts/lib/with-x, which lets the server
+# choose a free display, so tests running side by side never share one.
+find_program(MZ_XVFB Xvfb)
 find_program(MZ_SH sh)
-# Each test names its own X authority file: left to itself, xvfb-run makes a temporary folder
-# for one and, now and then, fails to remove it afterwards, which turns a passing run into
-# status 5.
-set(MZ_XAUTH ${CMAKE_BINARY_DIR}/smoke/xauth)
-file(MAKE_DIRECTORY ${MZ_XAUTH})
-if(MZ_XVFB_RUN AND MZ_SH)
+set(MZ_WITH_X ${CMAKE_SOURCE_DIR}/scripts/lib/with-x)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/smoke)
+if(NOT MZ_XVFB)
+  message(STATUS "Xvfb not found: the window's smoke tests are left out (Debian package xvfb)")
+endif()
+if(MZ_XVFB AND MZ_SH)
   # The screenshot checker (and shrinker, for scripts/screenshots); its tests are in mz_tests.
   add_executable(mz_window_png ${CMAKE_SOURCE_DIR}/tests/app/WindowPng.cpp)
   target_compile_options(mz_window_png PRIVATE ${MZ_WARNINGS})
@@ -17,14 +19,14 @@ if(MZ_XVFB_RUN AND MZ_SH)
 
   # Its own loop at real frame times: it must start, draw 120 frames, exit 0, and show something.
   add_test(NAME mazzetti_smoke
-           COMMAND ${MZ_SH} -c "rm -f \"$3\" && ${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/smoke -s '-screen 0 1080x1920x24' env SDL_AUDIODRIVER=dummy \"$0\" --store \"$1\" --seed 1 --frames 120 --screenshot \"$3\" && \"$2\" check \"$3\""
+           COMMAND ${MZ_SH} -c "rm -f \"$3\" && ${MZ_WITH_X} -s '-screen 0 1080x1920x24' env SDL_AUDIODRIVER=dummy \"$0\" --store \"$1\" --seed 1 --frames 120 --screenshot \"$3\" && \"$2\" check \"$3\""
                    $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR}/smoke/mazzetti.db
                    $<TARGET_FILE:mz_window_png> ${CMAKE_BINARY_DIR}/smoke/last-frame.png)
   set_tests_properties(mazzetti_smoke PROPERTIES TIMEOUT 120)
 
   # A script through every screen, a picture of each into build/smoke/screens/: none may be blank.
   add_test(NAME mazzetti_smoke_screens
-           COMMAND ${CMAKE_COMMAND} -DXVFB_RUN=${MZ_XVFB_RUN} -DXAUTH=${MZ_XAUTH}/screens
+           COMMAND ${CMAKE_COMMAND} -DWITH_X=${MZ_WITH_X}
                    -DMAZZETTI=$<TARGET_FILE:mazzetti>
                    -DCHECK=$<TARGET_FILE:mz_window_png>
                    -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/app/WindowSmoke.txt
@@ -34,10 +36,17 @@ if(MZ_XVFB_RUN AND MZ_SH)
 
   # --offline and --clock reach the game; a game that quits mid-script still ends with status 0.
   add_test(NAME mazzetti_script_offline_clock
-           COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/offline_clock env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"
+           COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_WITH_X} env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"
                    $<TARGET_FILE:mazzetti> ${CMAKE_SOURCE_DIR}/tests/app/WindowScript.txt
                    ${CMAKE_BINARY_DIR})
   set_tests_properties(mazzetti_script_offline_clock PROPERTIES TIMEOUT 60)
+
+  # A file named with --store that is not the game's: the window leaves it as it is, plays without
+  # saving and shows the notice that says so.
+  add_test(NAME mazzetti_foreign_store
+           COMMAND ${MZ_SH} -c "d=$(mktemp -d) && printf 'pane\\n' > $d/note.txt && printf 'load Menu\\nrun 1\\ndump\\n' > $d/s.txt && out=$(${MZ_WITH_X} env SDL_AUDIODRIVER=dummy \"$0\" --store $d/note.txt --script $d/s.txt 2> $d/err); s=$?; cat $d/err; echo \"$out\" | grep -q 'Impossibile salvare'; g=$?; test \"$(cat $d/note.txt)\" = pane -a \"$(ls $d)\" = \"$(printf 'err\\nnote.txt\\ns.txt')\"; f=$?; rm -rf $d; test $s -eq 0 -a $g -eq 0 -a $f -eq 0"
+                   $<TARGET_FILE:mazzetti>)
+  set_tests_properties(mazzetti_foreign_store PROPERTIES TIMEOUT 60)
 
   # A fault of the script: status 2 and the line, as the headless runner.
   foreach(case "unknown;load Menu\\nfrobnicate;^line 2: unknown command"
@@ -47,7 +56,7 @@ if(MZ_XVFB_RUN AND MZ_SH)
     list(GET case 1 lines)
     list(GET case 2 pattern)
     add_test(NAME mazzetti_script_fault_${name}
-             COMMAND ${MZ_SH} -c "f=$(mktemp) && printf '${lines}\\n' > $f && ${MZ_XVFB_RUN} -a -f ${MZ_XAUTH}/fault_${name} env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --script $f 2> $f.err; s=$?; cat $f.err; grep -q '${pattern}' $f.err; g=$?; rm -f $f $f.err; test $s -eq 2 -a $g -eq 0"
+             COMMAND ${MZ_SH} -c "f=$(mktemp) && printf '${lines}\\n' > $f && ${MZ_WITH_X} env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --script $f 2> $f.err; s=$?; cat $f.err; grep -q '${pattern}' $f.err; g=$?; rm -f $f $f.err; test $s -eq 2 -a $g -eq 0"
                      $<TARGET_FILE:mazzetti>)
     set_tests_properties(mazzetti_script_fault_${name} PROPERTIES TIMEOUT 60)
   endforeach()
@@ -67,4 +76,16 @@ if(MZ_SH)
   add_test(NAME mazzetti_script_unreadable
            COMMAND ${MZ_SH} -c "\"$0\" --script /nonexistent/script.txt 2>&1 | grep -q 'cannot read the script' && { \"$0\" --script /nonexistent/script.txt 2>/dev/null; test $? -eq 2; }"
                    $<TARGET_FILE:mazzetti>)
+  # Nor is a folder a script.
+  add_test(NAME mazzetti_script_folder
+           COMMAND ${MZ_SH} -c "\"$0\" --script \"$1\" 2>&1 | grep -q 'is a folder' && { \"$0\" --script \"$1\" >/dev/null 2>&1; test $? -eq 2; }"
+                   $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR})
+  # Asked for, the usage and the version go to standard output, with status 0.
+  foreach(case "help;^usage: mazzetti " "version;^mazzetti ${PROJECT_VERSION}$")
+    list(GET case 0 name)
+    list(GET case 1 pattern)
+    add_test(NAME mazzetti_${name}
+             COMMAND ${MZ_SH} -c "out=$(\"$0\" --${name} 2>\"$1\") && test ! -s \"$1\" && echo \"$out\" | head -n 1 | grep -q '${pattern}'"
+                     $<TARGET_FILE:mazzetti> ${CMAKE_BINARY_DIR}/smoke/${name}.err)
+  endforeach()
 endif()

@@ -1,13 +1,20 @@
-# Shared by scripts/play and scripts/test: installs what is missing and builds.
+# Shared by scripts/play, scripts/test and scripts/package: installs what is missing and builds.
 # shellcheck shell=bash
 
 MZ_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# What scripts/package needs beyond the build: dpkg-shlibdeps finds the package's dependencies,
+# and CPack asks `file` which installed files are programs.
+MZ_PACKAGE_PACKAGES="dpkg-dev file"
 # Debian 12 packages the game needs to build and run.
 MZ_RUNTIME_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
 libcairo2-dev libsqlite3-dev libglm-dev nlohmann-json3-dev fonts-dejavu-core"
-# And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test.
-MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth"
+# And the tests: GoogleTest, Google Benchmark, and a virtual screen for the window's smoke test;
+# the desktop's validators, roff and X tools for the install test; and what the package needs.
+MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+desktop-file-utils appstream groff-base $MZ_PACKAGE_PACKAGES"
+# And the sanitizer build, made with clang so that the code is kept building on a second compiler.
+MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
 
 mz_missing_packages() {
     local p missing=""
@@ -35,10 +42,24 @@ mz_ensure_packages() {
     fi
 }
 
-# mz_build DIR [CMAKE OPTIONS...]: configures (once) and builds in DIR.
+# mz_build DIR [CMAKE OPTIONS...]: configures (once) and builds in DIR with the C++ compiler
+# $MZ_CXX (g++ unless told). CMake cannot change the compiler of a configured folder, so one
+# configured by another compiler is made anew.
 mz_build() {
-    local dir=$1
+    local dir=$1 cxx had
     shift
-    cmake -S "$MZ_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cxx=$(command -v "${MZ_CXX:-g++}")
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        had=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+        if [ "$(readlink -f "$had")" != "$(readlink -f "$cxx")" ]; then
+            echo "Rebuilding $dir with $cxx"
+            rm -rf "$dir"
+        fi
+    fi
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$MZ_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    else
+        cmake -S "$MZ_ROOT" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
+    fi
     cmake --build "$dir"
 }

@@ -2,8 +2,12 @@
 //   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
 //   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
 //            [--screenshot PATH]
+//   mazzetti --help | --version
 // With a script, the window plays it as mazzetti-headless would (same commands, same exit
 // status), drawing every frame, and the program ends with the script.
+#include <SDL.h>
+#include <cairo.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -26,9 +30,9 @@
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "app/runner/SdlHooks.h"
+#include "app/runner/SettingsFile.h"
 #include "content/Contenuto.h"
-#include "platform/MemoryStore.h"
-#include "platform/SqliteStore.h"
+#include "platform/sdl/Drawing.h"
 #include "platform/sdl/SdlApp.h"
 #include "screens/Formato.h"
 
@@ -38,12 +42,8 @@ constexpr const char* kUsage =
     "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]\n"
     "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
     "                [--scene NAME] [--screenshot PATH]\n"
+    "       mazzetti --help | --version\n"
     "  --store :memory: keeps the settings only until the program ends";
-
-int usage() {
-    std::cerr << kUsage << "\n";
-    return 2;
-}
 
 template <class T>
 std::optional<T> parseNumber(std::string_view s) {
@@ -62,12 +62,18 @@ struct Arguments {
     std::string script;
     std::optional<mz::LocalTime> clock;
     bool offline = false;
+    bool help = false;
+    bool version = false;
 };
 
 // Fills `out`; false on anything it does not understand.
 bool parse(int argc, char** argv, Arguments& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
+        if (flag == "--help" || flag == "-h" || flag == "--version") {
+            (flag == "--version" ? out.version : out.help) = true;
+            return true;
+        }
         if (flag == "--offline") {
             out.offline = true;
             continue;
@@ -133,6 +139,40 @@ std::uint32_t clockSeed() {
     return static_cast<std::uint32_t>(t ^ (t >> 32));
 }
 
+using Superficie = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// The window wears the icon of the menu entry, painted by the same painter rather than read from
+// the installed file, so that a game run from its build folder has it too. In straight alpha, as
+// SDL wants it.
+Superficie dipingiIcona() {
+    constexpr int lato = 64;
+    mz::PictureLibrary pictures;
+    mz::registraArte(pictures);
+    Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lato, lato),
+                 cairo_surface_destroy);
+    if (const mz::PictureLibrary::Painter* painter = pictures.find("icona")) {
+        cairo_t* cr = cairo_create(s.get());
+        (*painter)(cr, lato, lato);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(s.get());
+    if (unsigned char* pixels = cairo_image_surface_get_data(s.get()))
+        mz::unpremultiply(pixels, lato, lato, cairo_image_surface_get_stride(s.get()));
+    return s;
+}
+
+void mettiIcona(SDL_Window* window, cairo_surface_t* s) {
+    unsigned char* pixels = cairo_image_surface_get_data(s);
+    if (!pixels) return;
+    // Cairo's ARGB32 is a native-endian 32-bit word, as SDL's ARGB8888.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), 32,
+        cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // What the player keeps is in the store: once it is closed, the program leaves at once. Taking
 // SDL down would wait for the mixer's thread to finish its buffer, and the process's own exit
 // for any sound still being made on its threads; neither result is wanted any more.
@@ -161,31 +201,32 @@ int main(int argc, char** argv) {
     mz::usaSeparatoreDiSistema();
     StartupTimes times;
     Arguments args;
-    if (!parse(argc, argv, args)) return usage();
+    if (!parse(argc, argv, args)) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    if (args.help) {
+        std::cout << kUsage << "\n";
+        return 0;
+    }
+    if (args.version) {
+        std::cout << "mazzetti " << mz::version() << "\n";
+        return 0;
+    }
     const bool scripted = !args.script.empty();
 
     std::ifstream script;
     if (scripted) {
-        script.open(args.script);
-        if (!script) {
-            std::cerr << "cannot read the script " << args.script << "\n";
+        if (const std::string wrong = mz::ScriptRunner::openScript(args.script, script);
+            !wrong.empty()) {
+            std::cerr << wrong << "\n";
             return mz::ScriptRunner::kScriptFault;
         }
     }
 
-    std::unique_ptr<mz::KeyValueStore> store;
-    if (args.store == ":memory:") {
-        store = std::make_unique<mz::MemoryStore>();
-    } else {
-        const std::filesystem::path storePath =
-            args.store.empty() ? mz::defaultStorePath() : args.store;
-        if (storePath.empty()) {
-            std::cerr << "mazzetti: no home folder; settings will not be kept\n";
-            store = std::make_unique<mz::MemoryStore>();
-        } else {
-            store = mz::SqliteStore::open(storePath, std::cerr);
-        }
-    }
+    // The player who gave the window a file that is not the game's still gets a game.
+    std::unique_ptr<mz::KeyValueStore> store =
+        mz::openSettings(args.store.string(), std::cerr, mz::ForeignSettings::PlayWithoutSaving);
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
     // their own threads, and hand them to the engine once it exists.
@@ -193,6 +234,8 @@ int main(int argc, char** argv) {
     mz::registraSuoni(sounds);
     // So are the fonts of the painted titles; the future waits for it at the latest on exit.
     auto caratteri = std::async(std::launch::async, mz::preparaCaratteri);
+    // And the window's icon (a few milliseconds that the first frame need not wait for).
+    auto icona = std::async(std::launch::async, dipingiIcona);
     times.mark("sound synthesis started");
 
     try {
@@ -202,6 +245,10 @@ int main(int argc, char** argv) {
         if (args.offline) host.online = false;
         mz::SdlApp::Options options;
         if (scripted) options.host = &host;
+        // The player's window fits the display; a script or a run of so many frames (a test, a
+        // measurement) keeps the reference size, so that what it shows does not hang on the
+        // display it ran on.
+        options.fitDisplay = !scripted && args.frames < 0;
         // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
         // scripts/bench to set against the moment it started the program.
         if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
@@ -209,6 +256,8 @@ int main(int argc, char** argv) {
         mz::SdlApp app(*store, options);
         times.mark(app.softwareRendering() ? "window, software renderer and sound device"
                                            : "window, GPU renderer and sound device");
+        mettiIcona(app.window(), icona.get().get());
+        times.mark("icon");
         mz::Engine& engine = app.engine();
         try {
             mz::registraContenutoConSuoni(engine, sounds);
@@ -224,7 +273,7 @@ int main(int argc, char** argv) {
         std::string scene = args.scene;
         if (scene.empty() && !scripted) scene = engine.hasScene("Splash") ? "Splash" : "Prova";
         if (!scene.empty() && !engine.hasScene(scene)) {
-            std::cerr << "mazzetti: there is no scene \"" << scene << "\"\n";
+            std::cerr << "mazzetti: there is no scene " << mz::shown(scene) << "\n";
             return 2;
         }
         if (scripted) {

@@ -8,32 +8,29 @@
 #include "app/runner/Monkey.h"
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
-#include "screens/Formato.h"
+#include "app/runner/SettingsFile.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
-#include "platform/MemoryStore.h"
-#include "platform/SqliteStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "screens/Formato.h"
 
 namespace {
 
 int runScript(const mz::HeadlessOptions& o) {
     std::ifstream file;
     if (!o.script.empty()) {
-        file.open(o.script);
-        if (!file) {
-            std::cerr << "cannot read the script " << o.script << '\n';
+        if (const std::string wrong = mz::ScriptRunner::openScript(o.script, file);
+            !wrong.empty()) {
+            std::cerr << wrong << '\n';
             return mz::ScriptRunner::kScriptFault;
         }
     }
     std::istream& script = o.script.empty() ? std::cin : file;
 
-    std::unique_ptr<mz::KeyValueStore> store;
-    if (o.store == ":memory:")
-        store = std::make_unique<mz::MemoryStore>();
-    else
-        store = mz::SqliteStore::open(
-            o.store.empty() ? mz::defaultStorePath() : std::filesystem::path(o.store), std::cerr);
+    // A file named with --store that is not the game's is refused, as a bad argument is.
+    const std::unique_ptr<mz::KeyValueStore> store =
+        mz::openSettings(o.store, std::cerr, mz::ForeignSettings::Refuse);
+    if (!store) return 2;
 
     mz::HeadlessHost host;
     mz::HeadlessAudio audio;
@@ -59,6 +56,10 @@ int main(int argc, char** argv) {
         mz::parseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
         std::cout << mz::headlessUsage();
+        return 0;
+    }
+    if (parsed.version) {
+        std::cout << "mazzetti-headless " << mz::version() << '\n';
         return 0;
     }
     if (!parsed.error.empty()) {

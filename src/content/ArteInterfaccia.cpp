@@ -2,6 +2,7 @@
 // screens' title art. Round pictures are centred and sized by the shorter side.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "ArteComune.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr const char* kFont = "DejaVu Sans";
 const Colore kOro = rgb(0xf2c14e);
-const Colore kOroScuro = rgb(0x8a5a10);
 const Colore kBianco = rgb(0xfffdf5);
 
 void rettangolo(cairo_t* cr, double w, double h, Colore c) {
@@ -426,32 +426,42 @@ void sfondo(cairo_t* cr, double w, double h, double luce = 0) {
     cairo_restore(cr);
 }
 
-// A fan of cards about a pivot below them; `larghezza` is one card's width in pixels.
-void ventaglio(cairo_t* cr, double cx, double cy, double larghezza) {
-    struct Carta1 {
-        int valore;
-        Seme seme;
-        const Stile* stile;
-    };
-    const Carta1 carte[] = {{1, Seme::Spade, &stileSiciliane()},
-                            {8, Seme::Coppe, &stileLombarde()},
-                            {10, Seme::Denari, &stileNapoletane()},
-                            {9, Seme::Bastoni, &stileSiciliane()},
-                            {1, Seme::Denari, &stileNapoletane()}};
+struct CartaVentaglio {
+    int valore;
+    Seme seme;
+    const Stile* stile;
+};
+
+// A fan of cards about a pivot below them; `larghezza` is one card's width in pixels, `apertura`
+// the turn between neighbours in radians.
+void ventaglio(cairo_t* cr, double cx, double cy, double larghezza,
+               std::initializer_list<CartaVentaglio> carte, double apertura) {
     const double altezza = larghezza * 1.59;
-    const int n = 5;
-    for (int i = 0; i < n; ++i) {
+    const double n = static_cast<double>(carte.size());
+    int i = 0;
+    for (const CartaVentaglio& carta : carte) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy + altezza * 0.9);
-        cairo_rotate(cr, (i - (n - 1) / 2.0) * 0.3);
+        cairo_rotate(cr, (i++ - (n - 1) / 2.0) * apertura);
         cairo_translate(cr, -larghezza / 2, -altezza * 1.4);
         rettangoloArrotondato(cr, larghezza * 0.03, larghezza * 0.05, larghezza, altezza,
                               larghezza * 0.08);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
         cairo_fill(cr);
-        disegnaCarta(cr, carte[i].valore, carte[i].seme, *carte[i].stile, larghezza, altezza);
+        disegnaCarta(cr, carta.valore, carta.seme, *carta.stile, larghezza, altezza);
         cairo_restore(cr);
     }
+}
+
+// The title art's fan: a card of every style.
+void ventaglio(cairo_t* cr, double cx, double cy, double larghezza) {
+    ventaglio(cr, cx, cy, larghezza,
+              {{1, Seme::Spade, &stileSiciliane()},
+               {8, Seme::Coppe, &stileLombarde()},
+               {10, Seme::Denari, &stileNapoletane()},
+               {9, Seme::Bastoni, &stileSiciliane()},
+               {1, Seme::Denari, &stileNapoletane()}},
+              0.3);
 }
 
 void titolo(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
@@ -486,6 +496,38 @@ void logo(cairo_t* cr, double w, double h) {
     const double larghezza = std::min(w * 0.2, h * 0.55 / 1.59 / 1.15);
     ventaglio(cr, w / 2, h * 0.4, larghezza);
     titolo(cr, "Mazzetti", w / 2, h * 0.84, std::min(h * 0.18, w * 0.15), w * 0.9);
+}
+
+// The program's icon: three aces fanned on a square of the table's cloth in a gold rim. Aces,
+// because one big suit sign still reads at 48 pixels where a court figure does not.
+void icona(cairo_t* cr, double w, double h) {
+    const double lato = std::min(w, h);
+    cairo_translate(cr, (w - lato) / 2, (h - lato) / 2);
+    const double m = lato * 0.04, r = lato * 0.16;
+    rettangoloArrotondato(cr, m, m * 1.5, lato - 2 * m, lato - 2.5 * m, r);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_fill(cr);
+    cairo_save(cr);
+    rettangoloArrotondato(cr, m, m, lato - 2 * m, lato - 2.5 * m, r);
+    cairo_clip(cr);
+    tappeto(cr, lato, lato);
+    cairo_restore(cr);
+    const double bordo = lato * 0.03;
+    rettangoloArrotondato(cr, m + bordo / 2, m + bordo / 2, lato - 2 * m - bordo,
+                          lato - 2.5 * m - bordo, r - bordo / 2);
+    usa(cr, kOro);
+    cairo_set_line_width(cr, bordo);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    rettangoloArrotondato(cr, m + bordo, m + bordo, lato - 2 * m - 2 * bordo,
+                          lato - 2.5 * m - 2 * bordo, r - bordo);
+    cairo_clip(cr);
+    ventaglio(cr, lato / 2, lato * 0.44, lato * 0.3,
+              {{1, Seme::Coppe, &stileNapoletane()},
+               {1, Seme::Denari, &stileNapoletane()},
+               {1, Seme::Spade, &stileSiciliane()}},
+              0.4);
+    cairo_restore(cr);
 }
 
 void bottone(cairo_t* cr, double w, double h) {
@@ -557,6 +599,19 @@ void manopola(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The keyboard's focus ring, laid around a button: white in a dark line, so that it shows on the
+// red buttons, the cream panels and the green cloth alike.
+void fuoco(cairo_t* cr, double w, double h) {
+    const double t = std::min(w, h) * 0.13;
+    rettangoloArrotondato(cr, t / 2, t / 2, w - t, h - t, std::min(h * 0.4, w * 0.5));
+    cairo_set_source_rgba(cr, 0.04, 0.04, 0.08, 0.85);
+    cairo_set_line_width(cr, t);
+    cairo_stroke_preserve(cr);
+    usa(cr, rgb(0xffffff));
+    cairo_set_line_width(cr, t * 0.5);
+    cairo_stroke(cr);
+}
+
 void pannello(cairo_t* cr, double w, double h) {
     lastra(cr, 0, 0, w, h * 0.98, std::min(w, h) * 0.08, rgb(0xfbf3dc), rgb(0xead9b0),
            rgb(0x8a5a10));
@@ -591,11 +646,13 @@ void registraInterfaccia(PictureLibrary& pictures) {
                  [](cairo_t* cr, double w, double h) { rettangolo(cr, w, h, rgb(0x000000)); });
     pictures.add("splash", splash);
     pictures.add("logo", logo);
+    pictures.add("icona", icona);
     pictures.add("bottone", bottone);
     pictures.add("spunta", spunta);
     pictures.add("interruttore", interruttore);
     pictures.add("manopola", manopola);
     pictures.add("pannello", pannello);
+    pictures.add("fuoco", fuoco);
     pictures.add("sfondo", [](cairo_t* cr, double w, double h) { sfondo(cr, w, h); });
 }
 

@@ -1,5 +1,7 @@
 #include "Contenuto.h"
 
+#include "screens/AvvisoSalvataggio.h"
+
 namespace mz {
 
 void impostaVista(Engine& engine) {
@@ -21,6 +23,13 @@ void registraContenuto(Engine& engine) {
     registraProva(engine);
     registraTavolo(engine);
     registraSchermate(engine);
+    aggiungiAvvisoSalvataggio(engine);
+}
+
+void aggiungiAvvisoSalvataggio(Engine& engine) {
+    GameObject* avviso = engine.create("AvvisoSalvataggio");
+    avviso->add<AvvisoSalvataggio>();
+    engine.keepAcrossLoads(avviso);
 }
 
 }  // namespace mz

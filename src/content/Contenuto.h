@@ -4,7 +4,9 @@
 namespace mz {
 
 // Everything the game is made of, registered with an engine: sorting layers, camera, pictures,
-// sounds, templates and scenes. Both programs and the tests call this once per engine.
+// sounds, templates and scenes, and the one object that outlives every scene from the start (the
+// notice that the settings cannot be saved). Both programs and the tests call this once per
+// engine.
 void registraContenuto(Engine& engine);
 
 // The sorting layers and the camera, without any content: what tests that build their own
@@ -18,6 +20,8 @@ void registraSchermate(
     Engine& engine);  // "Splash", "GDPR", "Menu", "Difficoltà", "Opzioni", "Regole"
 void registraArte(PictureLibrary& pictures);  // the painters of every picture name
 void registraSuoni(AudioLibrary& sounds);     // every sound clip, synthesised
+// The object over every scene that tells the player when the settings cannot be saved.
+void aggiungiAvvisoSalvataggio(Engine& engine);
 
 // Loads the font machinery the painted titles use (the system's font configuration and the
 // DejaVu faces), so that the first frame does not wait for it. Safe on any thread; a program

@@ -7,6 +7,7 @@
 #include "screens/GestoreDifficoltà.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
+#include "screens/lampeggio.h"
 #include "table/Difficoltà.h"
 
 namespace mz {
@@ -20,6 +21,10 @@ void scenaSplash(Engine& e) {
     GameObject* avviso =
         testo(e, "Testo", "Nessuna connessione a Internet.\nCollegati alla rete per giocare.",
               m.piccolo(), {m.x(0.5f), m.y(0.2f)}, m.px(460, 96));
+    // It blinks, since the splash ends the game at its fourth second and a still caption on a
+    // still screen is easy to miss; bold, so that it still reads at the blink's half opacity.
+    avviso->get<UiText>()->bold = true;
+    avviso->add<lampeggio>();
     avviso->setActive(false);
     // Last, so that its image covers everything when it fades in.
     GameObject* o = e.create("SplashScreen");
@@ -48,6 +53,8 @@ void scenaGDPR(Engine& e) {
             [g] { g->Dettagli(); });
     bottone(e, "Ok", "Accetto", {m.x(0.5f), m.y(0.18f)}, m.bottone(), m.carattere(),
             [g] { g->Ok(); });
+    // No way back from here: Back does nothing.
+    anelloFuoco(e, {});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }
@@ -71,8 +78,9 @@ void scenaDifficoltà(Engine& e) {
             [g] { g->Gioca2(); });
     bottone(e, "Gioca1", "Difficile: 2 giri", {m.x(0.5f), m.y(0.42f)}, m.bottone(), px,
             [g] { g->Gioca1(); });
-    bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.15f)}, m.bottone(), px,
-            [g] { g->Indietro(); });
+    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.15f)}, m.bottone(),
+                                   px, [g] { g->Indietro(); });
+    anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }
@@ -104,8 +112,9 @@ void scenaRegole(Engine& e) {
     testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
         ->get<UiText>()
         ->align = UiText::Align::Left;
-    bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(), m.carattere(),
-            [g] { g->Indietro(); });
+    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(),
+                                   m.carattere(), [g] { g->Indietro(); });
+    anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }

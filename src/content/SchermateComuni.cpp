@@ -1,5 +1,6 @@
 #include "SchermateComuni.h"
 
+#include "screens/Tastiera.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/TransizioneScompari.h"
 #include "screens/scurisci.h"
@@ -69,6 +70,16 @@ GameObject* fondoScuro(Engine& e, const Misure& m) {
     GameObject* o = pieno(e, "Scurisci", "scurisci", m, {0, 0, 0, 0}, true);
     o->add<scurisci>();
     o->setActive(false);
+    return o;
+}
+
+GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro) {
+    GameObject* o = e.create("Tastiera");
+    auto* anello = o->add<UiImage>(Picture{"fuoco"}, Vec2{0, 0});
+    // It only shows where the focus is: presses go to the button under it.
+    anello->catchesPointer = false;
+    anello->enabled = false;
+    o->add<Tastiera>()->indietro = std::move(indietro);
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 
@@ -51,6 +52,9 @@ GameObject* coperturaAppari(Engine& e, const Misure& m);
 GameObject* coperturaScompari(Engine& e, const Misure& m);
 // The darkening backdrop behind panels: inactive and transparent until a panel shows it.
 GameObject* fondoScuro(Engine& e, const Misure& m);
+// The keyboard's focus ring and keys, over every button and panel and under the covers; Back
+// clicks the first of `indietro` that a click could reach.
+GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro);
 
 // Where an element (button, text or image) lies on screen: centre and size, scale included.
 struct Rettangolo {

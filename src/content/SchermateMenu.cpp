@@ -8,7 +8,9 @@ namespace mz::schermate {
 namespace {
 
 // The statistics panel, resting below the screen; the menu's Partite slides it to the middle.
-GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
+// `chiudi` is its close button.
+GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo,
+                                GameObject*& chiudi) {
     const Vec2 misura = m.px(486, 480);
     GameObject* p = e.create("Statistiche");
     p->setPosition({m.x(0.5f), -misura.y, 0});
@@ -64,15 +66,16 @@ GameObject* pannelloStatistiche(Engine& e, const Misure& m, GameObject* fondo) {
                       at(colonne[k], y), k == 3 ? Vec2{m.px(92), casella.y} : casella, p)
                     ->get<UiText>();
     }
-    bottone(
+    chiudi = bottone(
         e, "chiudi", "Chiudi", at(0, -0.19f), m.px(216, 62), m.carattere(), [s] { s->chiudi(); },
         p);
     inchiostra(*p);
     return p;
 }
 
-// The rating prompt, waiting above the screen; it comes down by itself when it is due.
-GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
+// The rating prompt, waiting above the screen; it comes down by itself when it is due. `no` is
+// its "later" button.
+GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo, GameObject*& no) {
     const Vec2 misura = m.px(460, 307);
     GameObject* p = e.create("Vota");
     p->setPosition({m.x(0.5f), m.h + misura.y, 0});
@@ -87,7 +90,7 @@ GameObject* richiestaVoto(Engine& e, const Misure& m, GameObject* fondo) {
     testo(e, "Domanda", "Lascia un voto nello store: ci aiuti a far conoscere il gioco.",
           m.piccolo(), at(0, 0.025f), m.px(405, 86), p);
     const Vec2 b = m.px(194, 62);
-    bottone(
+    no = bottone(
         e, "No", "Più tardi", at(-0.2f, -0.09f), b, m.carattere(), [v] { v->No(); }, p);
     bottone(
         e, "Voto", "Vota ora", at(0.2f, -0.09f), b, m.carattere(), [v] { v->Voto(); }, p);
@@ -117,17 +120,23 @@ void scenaMenu(Engine& e) {
         {"Esci", "Esci", &Menu::Esci},
     };
     float y = 0.58f;
+    GameObject* esci = nullptr;
     for (const Voce& v : voci) {
         auto gestore = v.gestore;
-        bottone(e, v.nome, v.didascalia, {m.x(0.5f), m.y(y)}, m.bottone(), px,
-                [menu, gestore] { (menu->*gestore)(); });
+        GameObject* b = bottone(e, v.nome, v.didascalia, {m.x(0.5f), m.y(y)}, m.bottone(), px,
+                                [menu, gestore] { (menu->*gestore)(); });
+        if (gestore == &Menu::Esci) esci = b;
         y -= 0.1f;
     }
     // Over the buttons and under the panels, so that a shown panel is all that can be pressed.
     GameObject* fondo = fondoScuro(e, m);
     menu->scurisci = fondo;
-    menu->statistiche = pannelloStatistiche(e, m, fondo);
-    richiestaVoto(e, m, fondo);
+    GameObject* chiudi = nullptr;
+    GameObject* no = nullptr;
+    menu->statistiche = pannelloStatistiche(e, m, fondo, chiudi);
+    richiestaVoto(e, m, fondo, no);
+    // Back answers the prompt "later", else closes the statistics, else quits as Esci.
+    anelloFuoco(e, {no, chiudi, esci});
     coperturaScompari(e, m);
     menu->TransizioneAppari = coperturaAppari(e, m);
 }

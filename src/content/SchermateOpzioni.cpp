@@ -78,8 +78,9 @@ void scenaOpzioni(Engine& e) {
     SwitchS* ss = interruttore<SwitchS>(e, m, "CambiaS", "Effetti", m.y(0.29f), manopola);
     ss->ombraS = manopola;
     ss->object().get<UiButton>()->onClick = [ss] { ss->CambiaS(); };
-    bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.12f)}, m.bottone(), px,
-            [g] { g->Indietro(); });
+    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.12f)}, m.bottone(),
+                                   px, [g] { g->Indietro(); });
+    anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
 }

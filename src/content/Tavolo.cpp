@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Contenuto.h"
+#include "SchermateComuni.h"
 #include "screens/Lampeggia.h"
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
@@ -16,6 +17,7 @@
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 #include "table/Sparisci.h"
+#include "table/TastieraTavolo.h"
 
 namespace mz {
 
@@ -226,6 +228,12 @@ void costruisciGioco(Engine& e) {
     mazzo->gestoregioco = gestoreObj;
     riav->gestoregioco = gestoreObj;
 
+    // Before the focus ring, so that Back puts a picked card down before it leaves the table.
+    auto* tasti = e.create("TastieraTavolo")->add<TastieraTavolo>();
+    tasti->mazzetti = pile;
+    tasti->mazzo = mazzoObj;
+    tasti->riavvolgi = riavObj;
+
     // Screen furniture, drawn over the table in this order. The top bar hangs from the top edge:
     // the menu button on the left, the retry button on the right, the clock between them.
     const Vec2 tasto{1.3f * u, 0.64f * u};
@@ -281,6 +289,8 @@ void costruisciGioco(Engine& e) {
     GameObject* riprova = immagineUi(e, "Riprova", "bottone_riprova", {W - xTasto, yBarra}, tasto);
     riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
     riprova->add<Lampeggia>()->enabled = false;
+    // Back leaves as the menu button does.
+    schermate::anelloFuoco(e, {menu});
 
     GameObject* copertura = immagineUi(e, "TransizioneAppari", "copertura", {W / 2, H / 2}, {W, H});
     copertura->get<UiImage>()->color.a = 0;

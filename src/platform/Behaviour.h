@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "Key.h"
 #include "Maths.h"
 #include "Sequence.h"
 
@@ -38,6 +39,9 @@ class FieldWriter {
 // - onPress / onDrag / onRelease: the pointer pressed this object's collider; a drag step once per
 //   frame after the press while the pointer stays down; the release, wherever it happens. Sent to
 //   the enabled behaviours of the pressed object.
+// - onKey: a key was pressed (in the pointer's phase of the frame, in order with its events).
+//   Offered to the enabled behaviours of active objects in hierarchy order until one returns
+//   true: the first that takes the key is the only one that acts on it.
 // - onDestroy: when the object is freed at the end of the frame.
 //
 // `enabled` is a plain flag, as in mainstream engines: a disabled behaviour gets no onStart,
@@ -54,6 +58,7 @@ class Behaviour : public Component {
     virtual void onPress() {}
     virtual void onDrag() {}
     virtual void onRelease() {}
+    virtual bool onKey(Key) { return false; }
     virtual void onDestroy() {}
 
     // The class name shown in the dump.

@@ -7,8 +7,18 @@
 namespace mz {
 
 namespace {
-constexpr int kMaxChainedLoads = 16;
-constexpr int kMaxStartRounds = 64;
+// Marks the engine busy for a frame or a load, and not after, however that ends.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+    bool was_;
+};
 
 template <class F>
 void walk(GameObject& o, bool activeOnly, const F& f) {
@@ -175,6 +185,8 @@ void Engine::objectActivated(GameObject& object) {
 }
 
 void Engine::wake(GameObject& object) {
+    // Outside a frame too (a copy made by a tool), onCreate must not tear the world down.
+    const BusyScope busy(busy_);
     std::vector<Behaviour*> todo;
     walk(object, true, [&](GameObject& o) {
         for (auto& c : o.components_)
@@ -199,12 +211,16 @@ void Engine::collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) co
 
 void Engine::runStarts() {
     std::vector<Behaviour*> list;
-    for (int round = 0; round < kMaxStartRounds; ++round) {
+    for (int round = 0;; ++round) {
         collectBehaviours(list, true);
         bool any = false;
         for (Behaviour* b : list) {
             if (!b->created_ || b->started_ || !b->enabled) continue;
             if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+            if (round == kMaxRounds)
+                throw std::runtime_error(
+                    "starts keep making more behaviours to start: stopped at \"" +
+                    b->object().name() + "\"");
             b->started_ = true;
             any = true;
             b->onStart();
@@ -213,9 +229,15 @@ void Engine::runStarts() {
     }
 }
 
+void Engine::refuseFromInside(const char* what) const {
+    if (busy_) throw std::logic_error(std::string(what) + " from the game's own code");
+}
+
 // ---------------------------------------------------------------- frame
 
 void Engine::step(float dt) {
+    refuseFromInside("step()");
+    const BusyScope busy(busy_);
     ++frame_;
     time_ += dt;
     deltaTime_ = dt;
@@ -310,13 +332,15 @@ void Engine::loadScene(const std::string& name) {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+    refuseFromInside("loadSceneNow() (a behaviour asks with loadScene())");
     if (!hasScene(name)) throw std::invalid_argument("no scene named \"" + name + "\"");
     performLoad(name);
 }
 
 void Engine::performLoad(const std::string& first) {
+    const BusyScope busy(busy_);
     std::string name = first;
-    for (int chain = 0; chain < kMaxChainedLoads; ++chain) {
+    for (int chain = 0; chain < kMaxRounds; ++chain) {
         freeDestroyed();
         std::vector<std::unique_ptr<GameObject>> leaving;
         for (auto& r : roots_)
@@ -351,14 +375,22 @@ void Engine::performLoad(const std::string& first) {
 
 // ---------------------------------------------------------------- pointer
 
+void Engine::queueInput(InputEvent e) {
+    // Outside a frame it is the player's (a backend's report, a script's line); inside, the game's.
+    e.fromPlayer = !busy_;
+    inputQueue_.push_back(e);
+}
 void Engine::pointerPressed(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Press, s});
+    queueInput({.kind = InputEvent::Press, .at = s});
 }
 void Engine::pointerMoved(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Move, s});
+    queueInput({.kind = InputEvent::Move, .at = s});
 }
 void Engine::pointerReleased(Vec2 s) {
-    pointerQueue_.push_back({PointerEvent::Release, s});
+    queueInput({.kind = InputEvent::Release, .at = s});
+}
+void Engine::keyPressed(Key key) {
+    queueInput({.kind = InputEvent::KeyDown, .key = key});
 }
 
 std::vector<int> Engine::hierarchyPath(const GameObject& o) const {
@@ -409,37 +441,96 @@ GameObject* Engine::uiAt(Vec2 p) const {
     return hit;
 }
 
+bool Engine::buttonReachable(const GameObject& button) const {
+    if (!button.alive() || !button.activeInHierarchy()) return false;
+    const auto* b = button.get<UiButton>();
+    if (!b || !b->enabled) return false;
+    const Vec3 c = button.position();
+    // Off the screen nobody can press it (a panel resting out of view).
+    if (c.x < 0 || c.y < 0 || c.x > static_cast<float>(screenWidth_) ||
+        c.y > static_cast<float>(screenHeight_))
+        return false;
+    return uiAt({c.x, c.y}) == &button;
+}
+
+bool Engine::clickButton(GameObject& button) {
+    if (!buttonReachable(button)) return false;
+    if (auto* b = button.get<UiButton>(); b->onClick) b->onClick();
+    return true;
+}
+
 GameObject* Engine::colliderAt(Vec2 p) const {
+    // Twice the signed area of the triangle a, b, c on the screen.
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    // Less than this (square pixels) is a box seen edge-on or shrunk away, up to rounding.
+    constexpr float kMinArea = 1;
     GameObject* best = nullptr;
     for (size_t i = 0; i < roots_.size(); ++i)
         walk(*roots_[i], true, [&](GameObject& o) {
             const BoxCollider* c = o.get<BoxCollider>();
             if (!c || !c->enabled) return;
-            const float depth = o.position().z - camera_.position.z;
-            const Vec3 w = camera_.screenToWorld({p.x, p.y, depth});
-            const glm::vec4 local = glm::inverse(o.worldMatrix()) * glm::vec4(w, 1);
-            if (std::abs(local.x - c->offset.x) > c->size.x / 2) return;
-            if (std::abs(local.y - c->offset.y) > c->size.y / 2) return;
+            // The box's corners as the camera projects them, the way the renderer places a
+            // sprite: a turned box narrows on the screen, and one seen edge-on covers nothing.
+            const glm::mat4 m = o.worldMatrix();
+            const float hx = c->size.x / 2, hy = c->size.y / 2;
+            const Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            Vec2 q[4];
+            for (int k = 0; k < 4; ++k) {
+                const Vec3 s = camera_.worldToScreen(Vec3(m * Vec4(c->offset + corners[k], 0, 1)));
+                if (camera_.perspective && s.z <= 0) return;  // behind the camera
+                q[k] = {s.x, s.y};
+            }
+            const float area = cross(q[0], q[1], q[2]) + cross(q[0], q[2], q[3]);
+            if (std::abs(area) < 2 * kMinArea) return;
+            // A flat quad in front of the camera projects convex: inside is the same side of
+            // every edge (a mirrored box winds the other way).
+            const float verso = area > 0 ? 1.0f : -1.0f;
+            for (int k = 0; k < 4; ++k)
+                if (verso * cross(q[k], q[(k + 1) % 4], p) < 0) return;
             if (!best || drawnAbove(o, *best)) best = &o;
         });
     return best;
 }
 
+void Engine::handleKey(Key key) {
+    std::vector<Behaviour*> list;
+    collectBehaviours(list, true);
+    for (Behaviour* b : list) {
+        // An earlier hook of this frame may have ended or switched off what was listed.
+        if (!b->created_ || !b->enabled) continue;
+        if (!b->object().alive() || !b->object().activeInHierarchy()) continue;
+        if (b->onKey(key)) return;
+    }
+}
+
 void Engine::handlePointer() {
-    auto queue = std::move(pointerQueue_);
-    pointerQueue_.clear();
+    // What the handlers queue joins the end and is handled in this phase too, up to a bound that
+    // a handler queueing an event for every event it gets cannot push this frame past.
+    constexpr size_t kMaxEvents = 4096;
+    size_t handled = 0;
     auto each = [](GameObject* o, void (Behaviour::*hook)()) {
         std::vector<Behaviour*> bs;
         for (auto& c : o->components_)
             if (auto* b = c->asBehaviour(); b && b->enabled) bs.push_back(b);
         for (Behaviour* b : bs) (b->*hook)();
     };
-    for (const PointerEvent& e : queue) {
+    for (; handled < inputQueue_.size() && handled < kMaxEvents; ++handled) {
+        // A copy: the handlers may queue more, moving the queue.
+        const InputEvent e = inputQueue_[handled];
+        if (e.kind == InputEvent::KeyDown) {
+            if (e.fromPlayer) keyboardInUse_ = true;
+            handleKey(e.key);
+            continue;
+        }
         pointer_ = e.at;
         switch (e.kind) {
-            case PointerEvent::Move:
+            case InputEvent::KeyDown:
+            case InputEvent::Move:
                 break;
-            case PointerEvent::Press: {
+            case InputEvent::Press: {
+                if (e.fromPlayer) keyboardInUse_ = false;
                 if (pointerDown_) break;  // a second finger is not a pointer
                 pointerDown_ = true;
                 pressFrame_ = frame_;
@@ -453,7 +544,7 @@ void Engine::handlePointer() {
                 }
                 break;
             }
-            case PointerEvent::Release: {
+            case InputEvent::Release: {
                 if (!pointerDown_) break;
                 pointerDown_ = false;
                 GameObject* target = pressed_;
@@ -471,6 +562,8 @@ void Engine::handlePointer() {
             }
         }
     }
+    inputQueue_.erase(inputQueue_.begin(),
+                      inputQueue_.begin() + static_cast<std::ptrdiff_t>(handled));
     if (pointerDown_ && pressed_ && pressFrame_ < frame_ && pressed_->alive() &&
         pressed_->activeInHierarchy())
         each(pressed_, &Behaviour::onDrag);
@@ -546,7 +639,13 @@ void Behaviour::startSequence(const std::string& name) {
     auto fn = findSequence(name);
     if (!fn)
         throw std::invalid_argument(std::string(typeName()) + " has no sequence \"" + name + "\"");
-    Sequence s = fn(*this);
+    Sequence s = [&] {
+        // The body runs at once up to its first wait, from wherever this was called.
+        bool offStage = false;
+        Engine* e = object().engine();
+        const BusyScope busy(e ? e->busy_ : offStage);
+        return fn(*this);
+    }();
     s.rethrowIfFailed();
     if (!s.done()) sequences_.push_back(std::move(s));
 }

@@ -26,11 +26,12 @@ namespace mz {
 //
 // ONE FRAME (step(dt)), in this order:
 //   1. Time advances by dt (deltaTime() is dt from here on).
-//   2. Pointer: the presses, moves and releases queued since the last frame are handled in order
-//      (onPress, onRelease, button clicks); then, if the pointer that pressed an object in an
-//      earlier frame is still down, that object gets one onDrag.
+//   2. Input: the presses, moves, releases and keys queued since the last frame are handled in
+//      order (onPress, onRelease, button clicks, onKey), and after them any that the game's code
+//      queues meanwhile; then, if the pointer that pressed an object in an earlier frame is still
+//      down, that object gets one onDrag.
 //   3. Start: onStart of every enabled behaviour on an active object that has not started yet,
-//      including those that appear while this phase runs.
+//      including those that appear while this phase runs (in rounds: see CALLS FROM INSIDE).
 //   4. Update: onUpdate of every enabled, started behaviour on an active object, in hierarchy
 //      order. Objects made during this phase are updated from the next frame on.
 //   5. Sequences: every sequence whose wait is over resumes and runs to its next wait.
@@ -43,9 +44,20 @@ namespace mz {
 // with catchesPointer (which swallows the press). Otherwise it goes to the world: the topmost
 // enabled collider on an active object under the pointer, topmost meaning drawn on top: by the
 // object's sprite's sorting layer, then its sorting order, then hierarchy order (an object
-// without a sprite counts as layer "Default", order 0). The pressed object captures the pointer:
+// without a sprite counts as layer "Default", order 0). A collider's box lies in its object's
+// own x-y plane and is under the pointer where the camera projects it on the screen, as a sprite
+// is drawn: a turned box covers less, and a box seen edge-on (or scaled to nothing) covers
+// nothing and takes no press. The pressed object captures the pointer:
 // its drag steps and its release reach it wherever the pointer goes, until it is freed.
 // A button click is a press and a release both over the same enabled button.
+//
+// KEYS. A key press is offered to the enabled behaviours of active objects, in hierarchy order,
+// until one takes it (Behaviour::onKey). Keys have no rules of their own: a behaviour that acts on
+// one does what a click or a press would at that moment, through the pointer's own gates (a key
+// that clicks a button clicks it only where a press would reach it; the table's keys press,
+// drag and release through the pointer's queue). keyboardInUse() says whether the player's
+// latest press was a key; a pointer press reported by a backend or a script ends it, one queued
+// by the game's own code does not.
 //
 // LIFECYCLE. onCreate runs when an object is first active in a live scene: for a scene's
 // objects, after the whole scene is built; for a copy made or a behaviour added during play, at
@@ -57,6 +69,14 @@ namespace mz {
 // then onStart of those enabled. A load asked for during those hooks is carried out straight
 // after, before any frame of the first scene. The last load asked for in a frame wins.
 //
+// CALLS FROM INSIDE. step() and loadSceneNow() are the backend's and the tools': called from the
+// game's own code (any hook, sequence, button click or scene builder, in a frame or out of one)
+// they would free the objects whose code is running, so they throw std::logic_error instead and
+// change nothing. A behaviour that wants another scene calls loadScene(). Chains that may not end
+// are cut loudly, with std::runtime_error: a start phase whose onStart calls keep making
+// behaviours to start for more than kMaxRounds rounds, or more than kMaxRounds loads, each asked
+// for while the one before was being built. The game's own chains are a few rounds long.
+//
 // TEMPLATES. Object trees registered by name, outside the world: never updated, drawn or found.
 // instantiate() makes a deep copy whose root is named after the template plus "(Clone)".
 //
@@ -64,6 +84,9 @@ namespace mz {
 // backend caps a frame at a third of a second; the headless one steps what the script asks.
 class Engine final : public Clock {
   public:
+    // See CALLS FROM INSIDE.
+    static constexpr int kMaxRounds = 16;
+
     Engine(Host& host, AudioDevice& audio, KeyValueStore& store);
     ~Engine() override;
     Engine(const Engine&) = delete;
@@ -104,11 +127,14 @@ class Engine final : public Clock {
     void forEachObject(const std::function<void(GameObject&)>& f) const;
 
     // ---- scenes
+    // At the end of this frame (or straight after the load under way).
     void loadScene(const std::string& name);
+    // At once; only from outside a frame or a load (see CALLS FROM INSIDE).
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
 
     // ---- time
+    // One frame; only from outside a frame or a load (see CALLS FROM INSIDE).
     void step(float dt);
     float deltaTime() const { return deltaTime_; }
     double gameTime() const override { return time_; }
@@ -135,9 +161,22 @@ class Engine final : public Clock {
     void pointerPressed(Vec2 screen);
     void pointerMoved(Vec2 screen);
     void pointerReleased(Vec2 screen);
+    // A key pressed; handled next frame, in order with the pointer's events.
+    void keyPressed(Key key);
+    bool keyboardInUse() const { return keyboardInUse_; }
+    // What holds the pointer since its press: the pressed object or button; nullptr while the
+    // pointer is up, after a press that reached nothing, and once what it pressed is freed.
+    GameObject* pressedObject() const { return pressed_ ? pressed_ : pressedButton_; }
     // What a press at this screen point would reach (for tools and tests).
     GameObject* colliderAt(Vec2 screen) const;
     GameObject* uiAt(Vec2 screen) const;
+    // Whether a press and a release at the centre of this button would click it now: an enabled
+    // button on an active object, its centre on the screen, nothing that takes the pointer over
+    // it there.
+    bool buttonReachable(const GameObject& button) const;
+    // Clicks the button at once, as the pointer would at its centre; false when it is not
+    // reachable. For the keys, from the game's own code.
+    bool clickButton(GameObject& button);
 
     // ---- services
     std::int32_t randomBelow(std::int32_t n) { return random_.below(n); }
@@ -182,6 +221,8 @@ class Engine final : public Clock {
     void freeDestroyed();
     void freeTree(std::unique_ptr<GameObject> object);
     void performLoad(const std::string& name);
+    // Throws std::logic_error while busy_ (see CALLS FROM INSIDE); `what` names the call.
+    void refuseFromInside(const char* what) const;
     void record(const char* kind, const std::string& what);
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
     std::vector<int> hierarchyPath(const GameObject& o) const;
@@ -209,6 +250,7 @@ class Engine final : public Clock {
     std::string pendingLoad_;
     std::string activeScene_;
     bool building_ = false;
+    bool busy_ = false;  // a frame, a load or some behaviour's code is under way
 
     double time_ = 0;
     float deltaTime_ = 0;
@@ -221,11 +263,16 @@ class Engine final : public Clock {
     int requestedWidth_ = 0;
     int requestedHeight_ = 0;
 
-    struct PointerEvent {
-        enum Kind { Press, Move, Release } kind;
-        Vec2 at;
+    struct InputEvent {
+        enum Kind { Press, Move, Release, KeyDown } kind;
+        Vec2 at{0, 0};           // the pointer's events
+        Key key = Key::Back;     // KeyDown
+        bool fromPlayer = true;  // reported from outside the game's code (a backend, a script)
     };
-    std::vector<PointerEvent> pointerQueue_;
+    void queueInput(InputEvent e);
+    void handleKey(Key key);
+    std::vector<InputEvent> inputQueue_;
+    bool keyboardInUse_ = false;
     Vec2 pointer_{0, 0};
     bool pointerDown_ = false;
     GameObject* pressed_ = nullptr;

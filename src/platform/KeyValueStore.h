@@ -8,10 +8,17 @@ namespace mz {
 // A key never written reads as 0. A write is visible to every later read, in this run and
 // after a restart; implementations that persist make it durable before write() returns.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     virtual std::int32_t read(const std::string& key) = 0;
     virtual void write(const std::string& key, std::int32_t value) = 0;
+    // Raises a counter by one in a single step, so that two copies of the game sharing a store
+    // both get counted, and returns its new value. It stops at the largest 32-bit value rather
+    // than wrap to a negative count.
+    virtual std::int32_t increment(const std::string& key) = 0;
+    // True while values this store was meant to keep for later runs are not being kept: its
+    // file could not be used, or a write could not be committed. The game tells the player.
+    virtual bool savingFailed() const { return false; }
 };
 
 }  // namespace mz

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,20 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert =
     "INSERT INTO chiavi (key, value) VALUES (?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// One statement, so that the database raises the value it holds, whoever wrote it last. A value
+// the game never writes reads as 0, so it becomes 1; the largest 32-bit value stays as it is.
+constexpr const char* kRaise =
+    "INSERT INTO chiavi (key, value) VALUES (?1, 1) "
+    "ON CONFLICT(key) DO UPDATE SET value = CASE "
+    "WHEN typeof(value) <> 'integer' OR value NOT BETWEEN -2147483648 AND 2147483647 THEN 1 "
+    "WHEN value = 2147483647 THEN value ELSE value + 1 END "
+    "RETURNING value";
+// The rows the game can use; any other reads as the key's default.
+constexpr const char* kRows =
+    "SELECT key, value FROM chiavi WHERE typeof(key) = 'text' AND typeof(value) = 'integer' "
+    "AND value BETWEEN -2147483648 AND 2147483647";
+// Changes whenever another connection commits, and costs no page of the file.
+constexpr const char* kVersion = "PRAGMA data_version";
 
 // Closes the connection unless it was handed on to a store.
 class Connection {
@@ -67,12 +82,17 @@ class Statement {
     int rc_;
 };
 
-enum class Verdict { Good, Damaged, Unusable };
+// Good: the game's store (or an empty database). Damaged: SQLite finds it broken. Foreign: a
+// sound database that holds no chiavi table the game can use. Unusable: it cannot be looked at
+// now (a lock, an I/O error), which says nothing about the file itself.
+enum class Verdict { Good, Damaged, Foreign, Unusable };
 
 struct Inspection {
     Verdict verdict = Verdict::Good;
     std::string why;
     std::map<std::string, std::int32_t> values;
+    bool ours = false;   // a chiavi table is there, whatever state it is in
+    bool blank = false;  // not even one page: a new database
 };
 
 std::string errorText(sqlite3* db, int rc) {
@@ -81,14 +101,12 @@ std::string errorText(sqlite3* db, int rc) {
 
 // Only a damaged file is cured by putting it aside; locks, permissions and I/O errors would stay
 // the same with a fresh file, and a file we merely could not read must not be moved.
-Inspection failure(sqlite3* db, int rc) {
+Inspection failure(sqlite3* db, int rc, bool ours = false) {
     const int primary = rc & 0xff;
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-    return {damaged ? Verdict::Damaged : Verdict::Unusable, errorText(db, rc), {}};
-}
-
-Inspection damaged(std::string why) {
-    return {Verdict::Damaged, std::move(why), {}};
+    Inspection found{damaged ? Verdict::Damaged : Verdict::Unusable, errorText(db, rc), {}};
+    found.ours = ours;
+    return found;
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -97,25 +115,80 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
 }
 
-std::string lowercase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+// SQLite's rules for the affinity of a declared column type.
+Affinity affinity(std::string type) {
+    for (char& c : type) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    return text;
+    const auto has = [&type](const char* part) { return type.find(part) != std::string::npos; };
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (has("BLOB") || type.empty()) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
 }
 
-// Reads the whole store and checks that it is one of ours. Writes nothing.
-Inspection inspect(sqlite3* db) {
-    {
-        // Catches damage that a plain read of the rows can miss (a truncated index, say).
-        Statement check(db, "PRAGMA integrity_check");
-        if (check.prepared() != SQLITE_OK) return failure(db, check.prepared());
-        const int rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return failure(db, rc);
-        const std::string result = columnText(check.get(), 0);
-        if (result != "ok") return damaged("damaged: " + result);
+// Why the game cannot keep its values in this chiavi table: keys must stay text and be the only
+// primary key, an integer written must read back as one, and a row must need nothing but its key
+// and value. Empty when it can; `rc` is set when the question itself failed.
+std::string unusableTable(sqlite3* db, int& rc) {
+    Statement info(db, "PRAGMA table_info(chiavi)");
+    if ((rc = info.prepared()) != SQLITE_OK) return errorText(db, rc);
+    bool key = false, value = false;
+    int primary = 0;
+    std::string why;
+    while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+        const std::string name = columnText(info.get(), 1);
+        const Affinity type = affinity(columnText(info.get(), 2));
+        const bool notNull = sqlite3_column_int(info.get(), 3) != 0;
+        const bool noDefault = sqlite3_column_type(info.get(), 4) == SQLITE_NULL;
+        const int pk = sqlite3_column_int(info.get(), 5);
+        if (pk != 0) ++primary;
+        if (name == "key") {
+            key = pk == 1 && (type == Affinity::Text || type == Affinity::Blob);
+        } else if (name == "value") {
+            value = pk == 0 && type != Affinity::Text && type != Affinity::Real;
+        } else if (notNull && noDefault && why.empty()) {
+            why = "its column " + name + " needs a value the game does not have";
+        }
     }
+    if (rc != SQLITE_DONE) return errorText(db, rc);
+    rc = SQLITE_OK;
+    if (!key || primary != 1) return "its key column is not a text primary key";
+    if (!value) return "its value column does not hold integers";
+    return why;
+}
 
+// The rows the game can use, into `out`; an SQLite result code, SQLITE_DONE when all were read.
+int readRows(sqlite3_stmt* rows, std::map<std::string, std::int32_t>& out) {
+    sqlite3_reset(rows);
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW)
+        out[columnText(rows, 0)] = static_cast<std::int32_t>(sqlite3_column_int64(rows, 1));
+    sqlite3_reset(rows);  // ends the read, so that no lock outlives it
+    return rc;
+}
+
+// Holds one read transaction open, so that every question asked of the file sees it as it was
+// at the first: another copy of the game may be making its table meanwhile.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(sqlite3* db) : db_(db) {
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    }
+    ~ReadTransaction() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  private:
+    sqlite3* db_;
+};
+
+// Reads the whole store and tells whether it is one of ours. Writes nothing.
+Inspection inspect(sqlite3* db) {
+    const ReadTransaction snapshot(db);
     bool anything = false;
     bool table = false;
     {
@@ -129,63 +202,62 @@ Inspection inspect(sqlite3* db) {
         }
         if (rc != SQLITE_DONE) return failure(db, rc);
     }
-    if (!anything) return {};  // a new database: nothing stored yet
-    if (!table) return damaged("it holds other data and no chiavi table");
-
     {
-        // Exactly the columns kCreateTable makes; the upsert relies on the key's uniqueness.
-        struct Column {
-            std::string name, type;
-            bool notNull;
-            int pk;
-        };
-        std::vector<Column> columns;
-        Statement info(db, "PRAGMA table_info(chiavi)");
-        if (info.prepared() != SQLITE_OK) return failure(db, info.prepared());
-        int rc;
-        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-            columns.push_back({columnText(info.get(), 1), lowercase(columnText(info.get(), 2)),
-                               sqlite3_column_int(info.get(), 3) != 0,
-                               sqlite3_column_int(info.get(), 5)});
+        // Catches damage that a plain read of the rows can miss (a truncated index, say).
+        Statement check(db, "PRAGMA integrity_check");
+        if (check.prepared() != SQLITE_OK) return failure(db, check.prepared(), table);
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return failure(db, rc, table);
+        const std::string result = columnText(check.get(), 0);
+        if (result != "ok") {
+            Inspection found{Verdict::Damaged, "damaged: " + result, {}};
+            found.ours = table;
+            return found;
         }
-        if (rc != SQLITE_DONE) return failure(db, rc);
-        const bool shaped = columns.size() == 2 && columns[0].name == "key" &&
-                            columns[0].type == "text" && columns[0].pk == 1 &&
-                            columns[1].name == "value" && columns[1].type == "integer" &&
-                            columns[1].notNull && columns[1].pk == 0;
-        if (!shaped)
-            return damaged(
-                "its chiavi table is not (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     }
+    if (!anything) {
+        Statement pages(db, "PRAGMA page_count");
+        if (pages.prepared() != SQLITE_OK) return failure(db, pages.prepared());
+        const int rc = sqlite3_step(pages.get());
+        if (rc != SQLITE_ROW) return failure(db, rc);
+        Inspection empty;
+        empty.blank = sqlite3_column_int64(pages.get(), 0) == 0;
+        return empty;
+    }
+    if (!table) return {Verdict::Foreign, "it holds other data and no chiavi table", {}};
+
+    int rc = SQLITE_OK;
+    const std::string unusable = unusableTable(db, rc);
+    if (rc != SQLITE_OK) return failure(db, rc, true);
+    if (!unusable.empty()) return {Verdict::Foreign, unusable, {}};
 
     Inspection good;
-    Statement rows(db, "SELECT key, value, typeof(key), typeof(value) FROM chiavi");
-    if (rows.prepared() != SQLITE_OK) return failure(db, rows.prepared());
-    int rc;
-    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        if (columnText(rows.get(), 2) != "text") return damaged("it holds a key that is not text");
-        const std::string key = columnText(rows.get(), 0);
-        if (columnText(rows.get(), 3) != "integer")
-            return damaged("the value of \"" + key + "\" is not an integer");
-        const sqlite3_int64 value = sqlite3_column_int64(rows.get(), 1);
-        if (value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max())
-            return damaged("the value of \"" + key + "\" does not fit in 32 bits");
-        good.values.emplace(key, static_cast<std::int32_t>(value));
-    }
-    if (rc != SQLITE_DONE) return failure(db, rc);
+    good.ours = true;
+    Statement rows(db, kRows);
+    if (rows.prepared() != SQLITE_OK) return failure(db, rows.prepared(), true);
+    rc = readRows(rows.get(), good.values);
+    if (rc != SQLITE_DONE) return failure(db, rc, true);
     return good;
+}
+
+// Another copy of the game holds the lock only for a commit. Asking again every millisecond gets
+// in between its commits, where SQLite's own backing off (up to a tenth of a second a try) can
+// lose to a busy neighbour for as long as it waits. Up to five seconds: a commit that syncs to a
+// loaded disk can hold the lock for more than one, and a late frame costs less than a lost count.
+int retryWhileBusy(void*, int tries) {
+    if (tries >= 5000) return 0;
+    ::usleep(1000);
+    return 1;
 }
 
 Inspection openAndInspect(const fs::path& file, int flags, Connection& db) {
     const int rc = sqlite3_open_v2(file.string().c_str(), db.out(), flags, nullptr);
     if (rc != SQLITE_OK) return failure(db.get(), rc);
-    // Another copy of the game writing at this moment only holds the lock for a commit.
-    sqlite3_busy_timeout(db.get(), 1000);
+    sqlite3_busy_handler(db.get(), retryWhileBusy, nullptr);
     return inspect(db.get());
 }
 
-enum class Header { Sqlite, Foreign, Unreadable };
+enum class Header { Sqlite, Foreign, Unreadable, Newer, NewerUnreadable };
 
 // SQLite treats a journal next to a file as its own and plays it back before it even looks at
 // the file's header; telling a database by its header first keeps any other file as it was.
@@ -197,21 +269,39 @@ Header header(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) return Header::Unreadable;
     static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL
-    char head[sizeof kMagic] = {};
-    in.read(head, sizeof head);
-    const bool match = in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof kMagic) == 0;
-    return match ? Header::Sqlite : Header::Foreign;
+    unsigned char head[20] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() < static_cast<std::streamsize>(sizeof kMagic) ||
+        std::memcmp(head, kMagic, sizeof kMagic) != 0)
+        return Header::Foreign;
+    // The versions of the file format needed to write it and to read it: SQLite 3 knows 1 and
+    // 2, and keeps a file asking for more read-only, or will not read it at all.
+    if (in.gcount() == sizeof head && head[19] > 2) return Header::NewerUnreadable;
+    if (in.gcount() == sizeof head && head[18] > 2) return Header::Newer;
+    return Header::Sqlite;
 }
 
-// The values of a store that we may read but not write; nullopt when it is not a healthy one.
-std::optional<std::map<std::string, std::int32_t>> readOnlyValues(const fs::path& file) {
+// The store looked at without any chance of changing it.
+Inspection inspectReadOnly(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    if (header(file) != Header::Sqlite) return std::nullopt;
+    if (!fs::is_regular_file(file, ec)) return {Verdict::Unusable, "not a regular file", {}};
+    const Header head = header(file);
+    if (head == Header::Foreign) return {Verdict::Foreign, "it is not an SQLite database", {}};
+    if (head != Header::Sqlite && head != Header::Newer)
+        return {Verdict::Unusable, "cannot read it", {}};
     Connection db;
-    Inspection found = openAndInspect(file, SQLITE_OPEN_READONLY, db);
-    if (found.verdict != Verdict::Good) return std::nullopt;
-    return std::move(found.values);
+    return openAndInspect(file, SQLITE_OPEN_READONLY, db);
+}
+
+// Why a file the player chose is not a settings file of the game's; empty when it is one, or
+// may become one (a file with nothing in it), or when that cannot be told.
+std::string notTheGames(const Inspection& found) {
+    if (found.verdict == Verdict::Foreign) return found.why;
+    if (found.verdict == Verdict::Damaged && !found.ours)
+        return "SQLite cannot read it as a database (" + found.why + ")";
+    if (found.verdict == Verdict::Good && !found.ours && !found.blank)
+        return "it is an SQLite database with nothing of the game's in it";
+    return {};
 }
 
 // One line each, whatever the text it quotes.
@@ -231,6 +321,30 @@ void say(std::ostream& out, const std::string& message) {
 
 std::string errnoText(int error) {
     return std::error_code(error, std::generic_category()).message();
+}
+
+// Makes `folder` and every missing folder above it, readable by the user alone: the settings are
+// nobody else's business, whatever the umask. Folders already there are left as they are.
+bool makeFolders(const fs::path& folder, std::string& error) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(p, ec);
+        if (status.type() == fs::file_type::directory) break;
+        if (status.type() != fs::file_type::not_found) {
+            error = ec ? ec.message() : p.string() + " is not a folder";
+            return false;
+        }
+        missing.push_back(p);
+        if (p.parent_path() == p) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            error = errnoText(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string timeStamp() {
@@ -327,6 +441,22 @@ fs::path homeDirectory() {
 
 }  // namespace
 
+struct SqliteStore::Link {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* raise = nullptr;
+    sqlite3_stmt* version = nullptr;
+    sqlite3_stmt* rows = nullptr;
+
+    Link() = default;
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+    ~Link() {
+        for (sqlite3_stmt* s : {upsert, raise, version, rows}) sqlite3_finalize(s);
+        if (db != nullptr) sqlite3_close_v2(db);
+    }
+};
+
 fs::path defaultStorePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && fs::path(xdg).is_absolute())
@@ -336,13 +466,71 @@ fs::path defaultStorePath() {
     return home / ".local" / "share" / "mazzetti" / "mazzetti.db";
 }
 
-std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostream& diagnostics) {
+std::unique_ptr<SqliteStore::Link> SqliteStore::link(sqlite3* db, std::string& why) {
+    for (const char* sql : {"PRAGMA synchronous=FULL", kCreateTable}) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            why = errorText(db, rc);
+            return nullptr;
+        }
+    }
+    Statement upsert(db, kUpsert), raise(db, kRaise), version(db, kVersion), rows(db, kRows);
+    for (const Statement* s : {&upsert, &raise, &version, &rows}) {
+        if (s->prepared() != SQLITE_OK) {
+            why = errorText(db, s->prepared());
+            return nullptr;
+        }
+    }
+    auto made = std::make_unique<Link>();
+    made->upsert = upsert.release();
+    made->raise = raise.release();
+    made->version = version.release();
+    made->rows = rows.release();
+    made->db = db;
+    return made;
+}
+
+std::unique_ptr<SqliteStore::Link> SqliteStore::connect(const fs::path& file, std::string& why) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) {
+        if (!makeFolders(file.parent_path(), why)) return nullptr;
+    } else if (!fs::is_regular_file(status)) {
+        why = "it is no longer a regular file";
+        return nullptr;
+    } else if (header(file) != Header::Sqlite) {
+        why = "it is no longer a settings file SQLite can write";
+        return nullptr;
+    }
+    Connection db;
+    const Inspection found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    if (found.verdict != Verdict::Good) {
+        why = found.why;
+        return nullptr;
+    }
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        why = "it can only be read";
+        return nullptr;
+    }
+    auto made = link(db.get(), why);
+    if (made) db.release();
+    return made;
+}
+
+std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostream& diagnostics,
+                                                 StoreFile whose) {
     const auto inMemory = [&diagnostics](const std::string& why,
                                          std::map<std::string, std::int32_t> values = {}) {
         say(diagnostics, why + "; settings will not be saved this run");
-        return std::unique_ptr<KeyValueStore>(std::make_unique<MemoryStore>(std::move(values)));
+        return std::unique_ptr<KeyValueStore>(MemoryStore::standingIn(std::move(values)));
     };
     const std::string name = file.string();
+    const bool chosen = whose == StoreFile::Chosen;
+    const auto refuse = [&diagnostics, &name](const std::string& why) {
+        say(diagnostics, name + " is not a settings file of this game (" + why +
+                             "); it was left as it is and not used");
+        return std::unique_ptr<KeyValueStore>();
+    };
 
     if (file.empty()) return inMemory("no home folder to keep the settings in");
     std::error_code ec;
@@ -350,40 +538,59 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
     if (status.type() == fs::file_type::none)
         return inMemory("cannot look at " + name + " (" + ec.message() + ")");
     const bool exists = status.type() != fs::file_type::not_found;
-    if (fs::is_directory(status)) return inMemory(name + " is a folder, not a settings file");
-    if (exists && !fs::is_regular_file(status)) return inMemory(name + " is not a regular file");
+    if (fs::is_directory(status)) {
+        if (chosen) return refuse("it is a folder");
+        return inMemory(name + " is a folder, not a settings file");
+    }
+    if (exists && !fs::is_regular_file(status)) {
+        if (chosen) return refuse("it is not a regular file");
+        return inMemory(name + " is not a regular file");
+    }
+
+    const Header head = exists ? header(file) : Header::Sqlite;
+    if (head == Header::Unreadable) return inMemory("cannot read " + name);
+    if (head == Header::Foreign && chosen) return refuse("it is not an SQLite database");
+    // Written by a newer SQLite, perhaps by a newer game: kept as it is for that one to use.
+    if (head == Header::Newer || head == Header::NewerUnreadable) {
+        const Inspection seen = head == Header::Newer ? inspectReadOnly(file) : Inspection{};
+        return inMemory(
+            name + " needs a newer SQLite than this game's and was left as it is",
+            seen.verdict == Verdict::Good ? seen.values : std::map<std::string, std::int32_t>{});
+    }
 
     fs::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    fs::create_directories(folder, ec);
-    if (ec)
-        return inMemory("cannot create the folder " + folder.string() + " (" + ec.message() + ")");
+    std::string error;
+    if (!makeFolders(folder, error))
+        return inMemory("cannot create the folder " + folder.string() + " (" + error + ")");
     // Without write access SQLite would open the file read-only, or fail at the first write;
     // keep what can still be read and change nothing.
+    std::string why;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        const std::string why =
-            "cannot write in " + folder.string() + " (" + errnoText(errno) + ")";
-        return inMemory(
-            why, exists ? readOnlyValues(file).value_or(std::map<std::string, std::int32_t>{})
-                        : std::map<std::string, std::int32_t>{});
+        const std::string reason = errnoText(errno);
+        why = "cannot write in " + folder.string() + " (" + reason + ")";
+    } else if (exists && ::access(file.c_str(), R_OK | W_OK) != 0) {
+        const std::string reason = errnoText(errno);
+        why = "cannot read and write " + name + " (" + reason + ")";
     }
-    if (exists && ::access(file.c_str(), R_OK | W_OK) != 0) {
-        const std::string why = "cannot read and write " + name + " (" + errnoText(errno) + ")";
-        return inMemory(why, readOnlyValues(file).value_or(std::map<std::string, std::int32_t>{}));
+    if (!why.empty()) {
+        const Inspection seen = exists ? inspectReadOnly(file) : Inspection{};
+        if (chosen && !notTheGames(seen).empty()) return refuse(notTheGames(seen));
+        return inMemory(why, seen.verdict == Verdict::Good ? seen.values
+                                                           : std::map<std::string, std::int32_t>{});
     }
 
     Connection db;
     Inspection found;
-    const Header head = exists ? header(file) : Header::Sqlite;
-    if (head == Header::Unreadable) return inMemory("cannot read " + name);
     if (head == Header::Foreign)
-        found = damaged("it is not an SQLite database");
+        found = {Verdict::Damaged, "it is not an SQLite database", {}};
     else
         found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    if (chosen && !notTheGames(found).empty()) return refuse(notTheGames(found));
 
     if (found.verdict == Verdict::Unusable)
         return inMemory("cannot use " + name + " (" + found.why + ")");
-    if (found.verdict == Verdict::Damaged) {
+    if (found.verdict == Verdict::Damaged || found.verdict == Verdict::Foreign) {
         db.close();
         const MovedAside moved = moveAside(file);
         if (moved.file.empty()) {
@@ -402,70 +609,147 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
 
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return inMemory(name + " opened read-only", std::move(found.values));
-    for (const char* sql : {"PRAGMA synchronous=FULL", kCreateTable}) {
-        const int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return inMemory("cannot prepare " + name + " (" + errorText(db.get(), rc) + ")",
-                            std::move(found.values));
-    }
-    Statement upsert(db.get(), kUpsert);
-    if (upsert.prepared() != SQLITE_OK)
-        return inMemory(
-            "cannot prepare " + name + " (" + errorText(db.get(), upsert.prepared()) + ")",
-            std::move(found.values));
-
-    return std::unique_ptr<KeyValueStore>(new SqliteStore(db.release(), upsert.release(), file,
-                                                          std::move(found.values), diagnostics));
+    std::unique_ptr<Link> made = link(db.get(), error);
+    if (!made)
+        return inMemory("cannot prepare " + name + " (" + error + ")", std::move(found.values));
+    db.release();
+    return std::unique_ptr<KeyValueStore>(
+        new SqliteStore(std::move(made), file, std::move(found.values), diagnostics));
 }
 
-SqliteStore::SqliteStore(sqlite3* db, sqlite3_stmt* upsert, fs::path file,
+SqliteStore::SqliteStore(std::unique_ptr<Link> link, fs::path file,
                          std::map<std::string, std::int32_t> values, std::ostream& diagnostics)
-    : db_(db),
-      upsert_(upsert),
+    : link_(std::move(link)),
       file_(std::move(file)),
-      cache_(std::move(values)),
+      values_(std::move(values)),
       diagnostics_(diagnostics) {}
 
-SqliteStore::~SqliteStore() {
-    sqlite3_finalize(upsert_);
-    sqlite3_close_v2(db_);
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::refresh() {
+    if (!link_) return;
+    sqlite3_stmt* const version = link_->version;
+    std::optional<std::int64_t> now;
+    if (sqlite3_step(version) == SQLITE_ROW) now = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    // A file we cannot look at keeps the values last read.
+    if (!now || now == seenVersion_) return;
+    std::map<std::string, std::int32_t> rows;
+    if (readRows(link_->rows, rows) != SQLITE_DONE) return;
+    values_ = std::move(rows);
+    seenVersion_ = now;
 }
 
 std::int32_t SqliteStore::read(const std::string& key) {
-    const auto it = cache_.find(key);
-    return it == cache_.end() ? 0 : it->second;
+    refresh();
+    if (const auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+std::map<std::string, std::int32_t> SqliteStore::entries() {
+    refresh();
+    std::map<std::string, std::int32_t> all = values_;
+    for (const auto& [key, value] : unsaved_) all[key] = value;
+    return all;
+}
+
+bool SqliteStore::saveUnsaved() {
+    if (!link_) return false;
+    sqlite3_stmt* const upsert = link_->upsert;
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        sqlite3_reset(upsert);
+        int rc = sqlite3_bind_text64(upsert, 1, it->first.data(), it->first.size(),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, it->second);
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+        // Resetting right away ends the statement, so no lock outlives the write.
+        sqlite3_reset(upsert);
+        if (rc != SQLITE_DONE) {
+            lastError_ = errorText(link_->db, rc);
+            lastCode_ = rc;
+            return false;
+        }
+        values_[it->first] = it->second;
+        it = unsaved_.erase(it);
+    }
+    return true;
+}
+
+bool SqliteStore::commitWithRetry(const std::function<bool()>& commit) {
+    if (link_ && commit()) return true;
+    // Another program holding the file for longer than the wait is not cured by opening it again.
+    if (link_ && (lastCode_ & 0xff) == SQLITE_BUSY) return false;
+    const std::string first = lastError_;
+    if (!reopen() || !commit()) return false;
+    // After a failure was reported, saving again goes without saying.
+    if (!failureReported_)
+        say(diagnostics_,
+            "could not save in " + file_.string() + " (" + first + "); opened it again, and saved");
+    return true;
+}
+
+bool SqliteStore::reopen() {
+    // The old connection goes first: it may still hold a lock on the file.
+    link_.reset();
+    seenVersion_.reset();
+    std::string why;
+    link_ = connect(file_, why);
+    if (!link_) {
+        lastError_ = "cannot open it again: " + why;
+        return false;
+    }
+    // The file may be another one now: what it holds is what the game reads from here on.
+    refresh();
+    return true;
+}
+
+void SqliteStore::reportFailure(const std::string& key) {
+    if (failureReported_) return;
+    failureReported_ = true;
+    say(diagnostics_, "could not save \"" + key + "\" in " + file_.string() + " (" + lastError_ +
+                          "); playing on, but changes may be lost on quitting");
 }
 
 void SqliteStore::write(const std::string& key, std::int32_t value) {
-    cache_[key] = value;
-    unsaved_.insert(key);
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        const int rc = save(*it, cache_[*it]);
-        if (rc != SQLITE_DONE) {
-            if (!failureReported_) {
-                failureReported_ = true;
-                say(diagnostics_, "could not save \"" + *it + "\" in " + file_.string() + " (" +
-                                      errorText(db_, rc) +
-                                      "); playing on, but changes may be lost on quitting");
-            }
-            return;
+    unsaved_[key] = value;
+    if (!commitWithRetry([this] { return saveUnsaved(); })) reportFailure(key);
+}
+
+std::int32_t SqliteStore::increment(const std::string& key) {
+    std::int32_t raised = 0;
+    const auto commit = [this, &key, &raised] {
+        if (!saveUnsaved()) return false;
+        sqlite3_stmt* const stmt = link_->raise;
+        sqlite3_reset(stmt);
+        int rc =
+            sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            raised = sqlite3_column_int(stmt, 0);
+            // The change is committed when the statement runs to its end.
+            rc = sqlite3_step(stmt);
         }
-        it = unsaved_.erase(it);
-    }
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            lastError_ = errorText(link_->db, rc);
+            lastCode_ = rc;
+            return false;
+        }
+        values_[key] = raised;
+        return true;
+    };
+    if (commitWithRetry(commit)) return raised;
+    // Kept for this run like any other value not saved, and saved as it stands later.
+    const std::int32_t now = read(key);
+    raised = now == std::numeric_limits<std::int32_t>::max() ? now : now + 1;
+    unsaved_[key] = raised;
+    reportFailure(key);
+    return raised;
 }
 
-int SqliteStore::save(const std::string& key, std::int32_t value) {
-    sqlite3_reset(upsert_);
-    int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    // Resetting right away ends the statement, so no read lock outlives the write.
-    sqlite3_reset(upsert_);
-    return rc;
-}
-
-std::optional<std::map<std::string, std::int32_t>> entriesOf(const KeyValueStore& store) {
-    if (const auto* sqlite = dynamic_cast<const SqliteStore*>(&store)) return sqlite->entries();
+std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store) {
+    if (auto* sqlite = dynamic_cast<SqliteStore*>(&store)) return sqlite->entries();
     if (const auto* memory = dynamic_cast<const MemoryStore*>(&store)) return memory->entries();
     return std::nullopt;
 }

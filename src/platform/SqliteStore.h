@@ -1,17 +1,16 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 
 #include "KeyValueStore.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace mz {
 
@@ -20,54 +19,89 @@ namespace mz {
 // HOME is unset or relative). Empty when no home directory can be found at all.
 std::filesystem::path defaultStorePath();
 
-// The settings kept in one SQLite file, one row per key. Every value is also held in memory, so
-// reads never touch the disk; each write is committed (synchronous=FULL) before write() returns.
+// Whose file a path names: the game's own, at its usual place, or one the player chose. Only the
+// game's own file is ever put aside; a file the player chose is never renamed or changed unless
+// it holds the game's settings.
+enum class StoreFile { Own, Chosen };
+
+// The settings kept in one SQLite file, one row per key, shared with any other copy of the game
+// that has the same file open: a read sees what the others have committed, and a counter is
+// raised by the database itself.
 class SqliteStore final : public KeyValueStore {
   public:
-    // Opens the store at `file`, creating it and its folder when missing. It never fails and never
-    // throws: the player must always get a game.
-    // - A file that is not a healthy store of ours (not an SQLite database, damaged, a foreign
-    //   table, a value that is not a 32-bit integer) is renamed to "<file>.corrupt-<date>-<time>"
-    //   (with "-2", "-3"... when that name is taken), together with its rollback journal, and a
-    //   fresh store is made in its place.
-    // - When the file cannot be used at all (it is a directory, its folder cannot be written,
-    //   another program holds it locked...) the result is a MemoryStore, seeded with the file's
-    //   values when they could still be read, and nothing on disk is changed.
+    // Opens the store at `file`, creating it and its folder when missing (a folder it makes is
+    // private to the user). It never throws.
+    // - A row the game never writes (a value that is not a 32-bit integer, a key that is not
+    //   text) reads as 0 and stays in the file; every other value is used.
+    // - A file that is not a healthy store (not an SQLite database, damaged, no chiavi table the
+    //   game can use) is renamed to "<file>.corrupt-<date>-<time>" (with "-2", "-3"... when that
+    //   name is taken), together with its rollback journal, and a fresh store is made in its
+    //   place. For a Chosen file this happens only when it is a damaged store of the game's:
+    //   anything else there (a folder, another kind of file, another program's database) is left
+    //   exactly as it is and the result is nullptr.
+    // - When the file cannot be used at all (its folder cannot be written, another program holds
+    //   it locked, it needs a newer SQLite...) the result is a MemoryStore standing in for it,
+    //   seeded with the file's values when they could still be read, and nothing on disk is
+    //   changed.
     // Each of these prints one line on `diagnostics`, which must outlive the store: a write that
     // fails later is reported there too (once).
     static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& file,
-                                               std::ostream& diagnostics);
+                                               std::ostream& diagnostics,
+                                               StoreFile whose = StoreFile::Own);
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
+    // Served from memory while the file is unchanged: a read costs one look at the file's
+    // version number, and the rows are read again only after another connection committed.
     std::int32_t read(const std::string& key) override;
-    // A value that cannot be committed (disk full, file gone) is still kept for this run and is
-    // tried again with every later write.
+    // Committed (synchronous=FULL) before it returns. When a commit fails, the file is opened
+    // again and the commit tried once more, which cures a file replaced or a folder removed
+    // under the game; a value that still cannot be committed is kept for this run, tried again
+    // with every later write, and savingFailed() says so until it is saved.
     void write(const std::string& key, std::int32_t value) override;
+    std::int32_t increment(const std::string& key) override;
+    bool savingFailed() const override { return !unsaved_.empty(); }
 
-    // Every key and value of this run: what was in the file plus what was written since.
-    std::map<std::string, std::int32_t> entries() const { return cache_; }
+    // Every key and value: what the file holds now plus what could not be saved yet.
+    std::map<std::string, std::int32_t> entries();
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    SqliteStore(sqlite3* db, sqlite3_stmt* upsert, std::filesystem::path file,
-                std::map<std::string, std::int32_t> values, std::ostream& diagnostics);
-    // An SQLite result code; SQLITE_DONE when the row is committed.
-    int save(const std::string& key, std::int32_t value);
+    struct Link;  // the connection and its prepared statements
 
-    sqlite3* db_;
-    sqlite3_stmt* upsert_;
+    // The connection made ready for use: the table made when missing, the statements prepared.
+    // Null, with `why` set, when that fails.
+    static std::unique_ptr<Link> link(sqlite3* db, std::string& why);
+    // The store's file opened again after a failure: only a healthy store of the game's (or no
+    // file at all, which is made afresh) is used, and nothing is put aside.
+    static std::unique_ptr<Link> connect(const std::filesystem::path& file, std::string& why);
+
+    SqliteStore(std::unique_ptr<Link> link, std::filesystem::path file,
+                std::map<std::string, std::int32_t> values, std::ostream& diagnostics);
+    // Reads the rows again when another connection has committed since the last look.
+    void refresh();
+    // Commits every value not saved yet; false at the first that fails.
+    bool saveUnsaved();
+    // Runs `commit`; when it fails, opens the file again and runs it once more.
+    bool commitWithRetry(const std::function<bool()>& commit);
+    bool reopen();
+    void reportFailure(const std::string& key);
+
+    std::unique_ptr<Link> link_;  // null after a reopen that failed
     std::filesystem::path file_;
-    std::map<std::string, std::int32_t> cache_;
-    std::set<std::string> unsaved_;
+    std::map<std::string, std::int32_t> values_;   // the file's rows, as last read
+    std::map<std::string, std::int32_t> unsaved_;  // written this run, not committed yet
+    std::optional<std::int64_t> seenVersion_;
+    std::string lastError_;  // why the last commit failed, and its SQLite result code
+    int lastCode_ = 0;
     std::ostream& diagnostics_;
     bool failureReported_ = false;
 };
 
 // The keys and values of a SqliteStore or a MemoryStore (what open() can return); nullopt for any
 // other kind of store.
-std::optional<std::map<std::string, std::int32_t>> entriesOf(const KeyValueStore& store);
+std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store);
 
 }  // namespace mz

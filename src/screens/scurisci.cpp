@@ -13,8 +13,13 @@ void scurisci::onUpdate() {
         if (img->color.a < 0.7f) img->color.a += 2 * dt;
     } else {
         img->color.a -= 2 * dt;
+        // Clamped: an overshoot below 0 would outlast a short first frame of the next showing,
+        // which would then find the alpha still at or below 0 and switch the backdrop off.
+        if (img->color.a <= 0) {
+            img->color.a = 0;
+            object().setActive(false);
+        }
     }
-    if (img->color.a <= 0) object().setActive(false);
 }
 
 void scurisci::describe(FieldWriter& w) const {

@@ -4,7 +4,8 @@
 namespace mz {
 
 // The darkening backdrop behind panels. A panel activates the object and sets `attiva`; clearing
-// `attiva` fades it out, and it deactivates itself once transparent.
+// `attiva` fades it out, and it deactivates itself once transparent. Only clearing switches it off:
+// while `attiva` holds it stays on, even through a frame of no length.
 class scurisci final : public BehaviourOf<scurisci> {
   public:
     static constexpr const char* kTypeName = "scurisci";

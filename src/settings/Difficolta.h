@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/KeyValueStore.h"
-
 namespace mz {
 
 // The letter that names a difficulty's counters, from its redeal allowance: "d" for 2, "m" for 4
@@ -13,9 +11,5 @@ const char* suffissoDifficolta(std::int32_t giri);
 std::string chiavePartite(std::int32_t giri);
 // "vittorie" + the letter: games won at that difficulty.
 std::string chiaveVittorie(std::int32_t giri);
-
-// Raises a counter by one. It stops at the largest 32-bit value rather than wrap to a negative
-// count.
-void incrementa(KeyValueStore& store, const std::string& key);
 
 }  // namespace mz

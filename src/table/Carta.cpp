@@ -72,6 +72,11 @@ void Carta::onUpdate() {
             o.setRotation(Quat{1, 0, 0, 0});
         } else if (o.position().z < 0) {
             o.translate({0, 0, 5 * t});
+            // It comes to rest on the table plane, not beyond it: a long frame would otherwise
+            // leave it deep behind the table, where the finger's point at the table no longer
+            // carries it onto the pile it is drawn over.
+            const Vec3 p = o.position();
+            if (p.z > 0) o.setPosition({p.x, p.y, 0});
         } else {
             inizio = false;
             posizione = o.position();
@@ -110,7 +115,9 @@ void Carta::onUpdate() {
 }
 
 void Carta::onPress() {
-    if (!inputConsentito()) return;
+    // A card still turning face-up or settling is not at rest yet: its place is not taken.
+    if (inizio || !inputConsentito()) return;
+    presa = true;
     effetto(ctx(), "sposta");
     if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
     if (auto* s = ombra(object())) s->layer = "Effetto";
@@ -118,7 +125,7 @@ void Carta::onPress() {
 }
 
 void Carta::onDrag() {
-    if (!inputConsentito()) return;
+    if (!presa || !inputConsentito()) return;
     animazione = true;
     object().setLocalScale({0.6f, 0.6f, 0.6f});
     sposta = false;
@@ -126,6 +133,7 @@ void Carta::onDrag() {
 }
 
 void Carta::onRelease() {
+    presa = false;
     animazione = false;
     if (auto* s = object().get<Sprite>()) s->layer = "Default";
     if (auto* s = ombra(object())) s->layer = "Ombra";

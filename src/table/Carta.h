@@ -45,6 +45,10 @@ class Carta final : public BehaviourOf<Carta> {
     bool sposta = true;       // the return motion may move the card (not while dragged)
     Vec3 offset{0, 0, 0};     // card position minus the pointer's world point at the press
     bool animazione = false;  // held: the sway runs
+    // The press on this card passed its test: only then do drag steps carry it. A finger that
+    // went down while input was shut, or before the card was at rest, carries nothing when input
+    // comes back.
+    bool presa = false;
 
     bool inputConsentito() const;
     Vec3 puntatore() const;

@@ -53,7 +53,7 @@ std::int32_t GestoreGioco::giriDifficolta() const {
 
 void GestoreGioco::onCreate() {
     startSequence("ora");
-    incrementa(ctx().store(), chiavePartite(giriDifficolta()));
+    ctx().store().increment(chiavePartite(giriDifficolta()));
     if (!ctx().find("MusicaGioco(Clone)"))
         if (const GameObject* t = ctx().findTemplate("MusicaGioco")) ctx().instantiate(*t);
     if (musicaAttiva(ctx().store()))
@@ -236,7 +236,7 @@ void GestoreGioco::verificafine() {
     }
 
     partitadecisa = true;
-    incrementa(ctx().store(), chiaveVittorie(giriDifficolta()));
+    ctx().store().increment(chiaveVittorie(giriDifficolta()));
     if (musicaAttiva(ctx().store())) {
         if (AudioSource* m = musicaGioco(ctx())) m->stop();
         if (musicavittoria) musicavittoria->play();

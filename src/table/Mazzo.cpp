@@ -29,7 +29,7 @@ void Mazzo::onCreate() {
             if (GameObject* dorso = object().child(c))
                 if (auto* s = dorso->get<Sprite>()) s->picture = p;
     }
-    incrementa(ctx().store(), chiavi::partite);
+    ctx().store().increment(chiavi::partite);
     rotazioni = {78, 86, 94, 101};
     posizioni = Carta::ancore();
     startSequence("Distribuisci");
@@ -38,6 +38,9 @@ void Mazzo::onCreate() {
 void Mazzo::onPress() {
     const auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore || !gestore->comandi || n <= 0) return;
+    // A card of the last deal still on its way may yet complete a four, whose removal takes the
+    // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
+    if (gestore->tavoloOccupato()) return;
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
@@ -90,6 +93,8 @@ void Mazzo::daiCarta(int i) {
     const Vec3 dove = posizioni[static_cast<size_t>(i)];
     GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
     if (auto* c = copia->get<Carta>()) c->mazzetto = i;
+    // Hidden until its back reveals it, the copy takes no press: nothing of it is on view.
+    collisore(copia, false);
 
     GameObject* pila = mazzetti[static_cast<size_t>(i)];
     if (pila->childCount() >= 1) collisore(pila->lastChild(), false);

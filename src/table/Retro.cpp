@@ -41,6 +41,8 @@ void Retro::onUpdate() {
                 c->enabled = true;
             }
             mostraConOmbra(carta, true);
+            // Pressed from now on, if nothing was dealt onto it while it waited.
+            collisore(carta, carta->parent() && carta->parent()->lastChild() == carta);
         }
         effetto(ctx(), "suonoruota");
         ctx().destroy(&o);

@@ -81,4 +81,27 @@ TEST(HeadlessBinary, FaultsGiveTheirStatusAndLine) {
     EXPECT_NE(options.err.find("--clock"), std::string::npos) << options.err;
 }
 
+TEST(HeadlessBinary, HelpAndVersionGoToStandardOutput) {
+    const Result help = runHeadless("--help", "");
+    EXPECT_EQ(help.status, 0);
+    ASSERT_FALSE(help.out.empty());
+    EXPECT_EQ(help.out[0].rfind("usage: mazzetti-headless", 0), 0u) << help.out[0];
+    EXPECT_EQ(help.err, "");
+
+    const Result version = runHeadless("--version", "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::vector<std::string>{"mazzetti-headless " MZ_VERSION});
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(HeadlessBinary, AFolderIsNoScript) {
+    const fs::path dir = fs::temp_directory_path() / ("mz_folder_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Result r = runHeadless("--store :memory: '" + dir.string() + "'", "dump\n");
+    fs::remove_all(dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+}
+
 }  // namespace

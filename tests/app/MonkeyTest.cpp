@@ -73,14 +73,17 @@ TEST(MonkeyTest, ItsContentIsTheGamesContent) {
 
 TEST(MonkeyTest, ReachesEveryScreenAndCountsWhatItDid) {
     std::ostringstream out;
-    const MonkeyResult r = runMonkey({6000, 7}, out);
-    EXPECT_EQ(r.events, 6000);
+    const MonkeyResult r = runMonkey({10000, 7}, out);
+    EXPECT_EQ(r.events, 10000);
     EXPECT_GT(r.frames, r.events / 2);
     EXPECT_GE(r.launches, 2) << "some quit led to a new launch";
     for (const char* nome : {"Splash", "GDPR", "Menu", "Difficoltà", "Gioco", "Opzioni", "Regole"})
         EXPECT_EQ(r.sceneNames.count(nome), 1u) << nome << " never reached";
     EXPECT_GE(r.scenes, static_cast<long long>(r.sceneNames.size()));
-    const std::string riassunto = "events 6000 frames " + std::to_string(r.frames) + " scenes " +
+    // It plays where players are: mostly frames a window steps, many at the window's cap.
+    EXPECT_GT(r.windowFrames, r.frames / 2);
+    EXPECT_GT(r.cappedFrames, r.frames / 10);
+    const std::string riassunto = "events 10000 frames " + std::to_string(r.frames) + " scenes " +
                                   std::to_string(r.scenes) + " violations " +
                                   std::to_string(r.violations) + "\n";
     EXPECT_NE(out.str().find(riassunto), std::string::npos) << out.str();

@@ -145,6 +145,64 @@ TEST(HeadlessOptions, WrongCommandLinesAreRefused) {
         EXPECT_NE(parse(args).error, "") << line;
     }
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_FALSE(parse({"a.txt"}).version);
+}
+
+// No byte that a terminal acts on may get through: controls, escape sequences, C1 controls in
+// UTF-8, and bytes that are not UTF-8 at all.
+void expectSafe(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        EXPECT_TRUE(c >= 0x20 && c != 0x7f) << "byte " << i << " of " << s;
+        if (c == 0xc2 && i + 1 < s.size()) {
+            const auto next = static_cast<unsigned char>(s[i + 1]);
+            EXPECT_FALSE(next >= 0x80 && next <= 0x9f) << "C1 control at " << i << " of " << s;
+        }
+    }
+}
+
+TEST(ShownText, UserTextIsQuotedEscapedAndCut) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Gioco", "\"Gioco\""},
+        {"", "\"\""},
+        {"Difficolt\u00e0", "\"Difficolt\u00e0\""},  // UTF-8 stays readable
+        {"a\tb\r\n", "\"a\\tb\\r\\n\""},
+        {"\x1b[2J\x1b]0;x\x07", "\"\\x1b[2J\\x1b]0;x\\x07\""},
+        {"del\x7f", "\"del\\x7f\""},
+        {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+        {std::string("\xc2\x9b") + "31m", "\"\\xc2\\x9b31m\""},  // CSI, a C1 control, in UTF-8
+        {"\xff\xfe", "\"\\xff\\xfe\""},
+        {"\xc0\xaf", "\"\\xc0\\xaf\""},           // an overlong '/'
+        {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},  // a surrogate
+        {"end\xc3", "\"end\\xc3\""},              // cut short
+        {std::string("nul\0z", 5), "\"nul\\x00z\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.text), c.shown) << c.text;
+        expectSafe(shown(c.text));
+    }
+
+    // A huge line comes back as its beginning and its length.
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const std::string s = shown(huge);
+    EXPECT_EQ(s, "\"" + std::string(kShownBytes, 'x') + "\"... (10485760 bytes)");
+    // Nor is a character cut in two, nor an escape let through at the cut.
+    for (size_t lead = kShownBytes - 10; lead < kShownBytes + 4; ++lead) {
+        const std::string t = shown(std::string(lead, 'a') + "\u00e0\u00e0\u00e0\x1b\x1b\x1b" +
+                                    std::string(100, 'b'));
+        expectSafe(t);
+        EXPECT_EQ(t.find("\xc3\""), std::string::npos) << t;
+    }
+
+    // The command line's own messages show what they refuse the same way.
+    const std::string error = parse({"--seed", "\x1b[31m9"}).error;
+    EXPECT_NE(error.find("\\x1b[31m9"), std::string::npos) << error;
+    expectSafe(error);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
@@ -251,6 +253,59 @@ TEST(ScriptRunner, NetworkAndScreenCommandsReachTheHost) {
     expectAt(object(d[0], "Carta"), -1, 2);
 }
 
+TEST(ScriptRunner, TheLargestScreensAreTakenEitherWayUp) {
+    for (const char* size : {"size 7680 4320\n", "size 4320 7680\n", "size 1 1\n"}) {
+        Banco b;
+        EXPECT_EQ(b.run(size), 0) << size << b.err.str();
+    }
+}
+
+TEST(ScriptRunner, FaultsShowTheLineEscapedAndCut) {
+    const std::string huge(10 * 1024 * 1024, 'z');
+    const std::string scripts[] = {
+        "\x1b]0;pwned\x07\x1b[2J\n",
+        "load Prova\ntap \x1b[31mCarta\n",
+        "load \x9b"
+        "2J\n",
+        huge + "\n",
+        "load " + huge + "\n",
+        "frames " + huge + "\n",
+    };
+    for (const std::string& script : scripts) {
+        Banco b;
+        EXPECT_EQ(b.run(script), 2);
+        const std::string err = b.err.str();
+        EXPECT_LT(err.size(), kShownBytes + 100) << err.substr(0, 400);
+        for (char c : err.substr(0, err.size() - 1)) {
+            const auto u = static_cast<unsigned char>(c);
+            ASSERT_TRUE(u >= 0x20 && u < 0x7f) << "byte " << int(u) << " in " << err;
+        }
+    }
+}
+
+// Gives `text`, then fails as a disk or a folder read as a file does.
+class FailingBuffer final : public std::streambuf {
+  public:
+    explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+  private:
+    std::string text_;
+};
+
+TEST(ScriptRunner, AScriptThatCannotBeReadIsAFault) {
+    Banco b;
+    FailingBuffer buffer("load Prova\ndump\n");
+    std::istream in(&buffer);
+    EXPECT_EQ(b.runner.run(in, b.err), 2);
+    EXPECT_EQ(b.err.str(), "line 3: cannot read the script\n");
+    EXPECT_EQ(b.dumps().size(), 1u);  // what came before was played
+}
+
 TEST(ScriptRunner, NothingStepsAfterTheGameQuits) {
     Banco b;
     ASSERT_EQ(b.run("load Prova\nframes 2\n"), 0);
@@ -310,6 +365,9 @@ TEST(ScriptRunner, FaultsStopTheRunAtTheirLine) {
         {"carrier due\n", 2, 1, "carrier"},
         {"dump now\n", 2, 1, "expected"},
         {"size 0 100\n", 2, 1, "size"},
+        {"size 16384 16384\n", 2, 1, "larger than any screen"},
+        {"size 7681 100\n", 2, 1, "larger than any screen"},
+        {"size 5000 5000\n", 2, 1, "larger than any screen"},
         {"frames 1\nload Rotta\nframes 1\n", 3, 2, "Inesistente"},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -84,7 +85,7 @@ class WindowHooks : public testing::Test {
         hooks = std::make_unique<SdlHooks>(*app, host);
         runner = std::make_unique<ScriptRunner>(app->engine(), *hooks, out);
         dir = fs::temp_directory_path() /
-              ("mz_window_hooks_" +
+              ("mz_window_hooks_" + std::to_string(::getpid()) + "_" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }
@@ -156,7 +157,7 @@ TEST_F(WindowHooks, OfflineAndOnlineReachTheGame) {
     EXPECT_TRUE(app->engine().networkReachable());
 }
 
-TEST_F(WindowHooks, TheScriptIsTheOnlyPointer) {
+TEST_F(WindowHooks, TheScriptIsTheOnlyPointerAndKeyboard) {
     ASSERT_EQ(play("load Menu\n"), 0);
     // Someone clicks in the window while the script plays: the click must not count.
     SDL_Event e{};
@@ -166,8 +167,16 @@ TEST_F(WindowHooks, TheScriptIsTheOnlyPointer) {
     e.button.x = 270;
     e.button.y = 400;
     SDL_PushEvent(&e);
-    ASSERT_EQ(play("frames 2\n"), 0);
+    // Or presses Escape: the menu must not quit.
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&k);
+    ASSERT_EQ(play("frames 2\nrun 1.1\n"), 0);
     EXPECT_FALSE(app->engine().pointerIsDown());
+    EXPECT_FALSE(app->engine().keyboardInUse());
+    EXPECT_FALSE(app->engine().quitRequested());
     ASSERT_EQ(play("press 0 0\n"), 0);
     EXPECT_TRUE(app->engine().pointerIsDown());
 }

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -122,7 +123,7 @@ class WindowPng : public testing::Test {
   protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("mz_window_png_" +
+              ("mz_window_png_" + std::to_string(::getpid()) + "_" +
                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
     }

@@ -1,7 +1,7 @@
-# cmake -DXVFB_RUN=... -DXAUTH=... -DMAZZETTI=... -DCHECK=... -DSCRIPT=... -DOUT=... -P WindowSmoke.cmake
+# cmake -DWITH_X=... -DMAZZETTI=... -DCHECK=... -DSCRIPT=... -DOUT=... -P WindowSmoke.cmake
 # Plays SCRIPT in the real window under a virtual X server and fails unless the program exits 0
 # and every picture the script names was written and is not all one colour.
-foreach(v XVFB_RUN XAUTH MAZZETTI CHECK SCRIPT OUT)
+foreach(v WITH_X MAZZETTI CHECK SCRIPT OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "WindowSmoke.cmake needs -D${v}=...")
   endif()
@@ -18,7 +18,7 @@ endif()
 
 set(ENV{SDL_AUDIODRIVER} dummy)
 execute_process(
-  COMMAND ${XVFB_RUN} -a -f ${XAUTH} -s "-screen 0 1200x2000x24"
+  COMMAND ${WITH_X} -s "-screen 0 1200x2000x24"
           ${MAZZETTI} --store :memory: --seed 1 --clock 10:30 --script ${SCRIPT}
   WORKING_DIRECTORY ${OUT}
   RESULT_VARIABLE status

@@ -62,7 +62,8 @@ std::vector<std::string> nomiCondivisi() {
                           "interruttore",
                           "manopola",
                           "pannello",
-                          "sfondo"}) {
+                          "sfondo",
+                          "icona"}) {
         nomi.push_back(n);
     }
     return nomi;
@@ -265,6 +266,29 @@ TEST_F(ArteTest, BadgesOfDifferentCountsDiffer) {
     EXPECT_EQ(Immagine::alfa(uno.at(24, 24)), 255);
     EXPECT_GT(Immagine::alfa(quattro.at(40, 40)), 10);
     EXPECT_GT(Immagine::alfa(quattro.at(40, 40)), Immagine::alfa(uno.at(40, 40)));
+}
+
+TEST_F(ArteTest, TheIconIsAnOpaquePlateWithClearCornersAtEverySize) {
+    // The desktop lays icons on any background: the rounded corners must let it through, the
+    // plate must hide it, and the fanned cards must stand out light on the green cloth.
+    for (int lato : {48, 64, 192, 512}) {
+        const Immagine img = dipingi("icona", lato, lato);
+        for (auto [x, y] : {std::pair{0, 0}, {lato - 1, 0}, {0, lato - 1}, {lato - 1, lato - 1}})
+            EXPECT_EQ(Immagine::alfa(img.at(x, y)), 0) << lato << " corner " << x << "," << y;
+        int buchi = 0, chiari = 0;
+        for (int y = lato / 6; y < lato * 5 / 6; ++y) {
+            for (int x = lato / 6; x < lato * 5 / 6; ++x) {
+                const std::uint32_t p = img.at(x, y);
+                buchi += Immagine::alfa(p) < 255;
+                chiari += ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 180;
+            }
+        }
+        EXPECT_EQ(buchi, 0) << lato << " px icon has holes in its plate";
+        // About 40 % of the middle is card today.
+        const double quota = chiari / (lato * lato * 4.0 / 9.0);
+        EXPECT_GT(quota, 0.2) << lato << " px icon: too little card";
+        EXPECT_LT(quota, 0.7) << lato << " px icon: too little cloth";
+    }
 }
 
 TEST_F(ArteTest, PlainPicturesAreWhatTheGameExpects) {

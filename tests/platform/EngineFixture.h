@@ -18,6 +18,7 @@ public:
         return it == values.end() ? 0 : it->second;
     }
     void write(const std::string& k, std::int32_t v) override { values[k] = v; }
+    std::int32_t increment(const std::string& k) override { return ++values[k]; }
     std::map<std::string, std::int32_t> values;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "EngineFixture.h"
 
@@ -187,6 +189,139 @@ struct LifecycleTest : EngineFixture {
     std::vector<std::string> log;
 };
 
+// Does one thing from one of its hooks: calls into the engine from places no backend would.
+class InHook final : public BehaviourOf<InHook> {
+  public:
+    static constexpr const char* kTypeName = "InHook";
+    static const SequenceTable<InHook>& sequences() {
+        static const SequenceTable<InHook> t{{"Poi", &InHook::Poi}, {"Subito", &InHook::Subito}};
+        return t;
+    }
+    std::string when;  // create, start, update, press, destroy or sequence
+    std::function<void(InHook&)> act;
+
+    void onCreate() override { run("create"); }
+    void onStart() override {
+        run("start");
+        if (when == "sequence") startSequence("Poi");
+    }
+    void onUpdate() override { run("update"); }
+    void onPress() override { run("press"); }
+    void onDestroy() override { run("destroy"); }
+    Sequence Poi() {
+        co_await wait(0);
+        run("sequence");
+    }
+    Sequence Subito() {
+        run("sequence");
+        co_await wait(0);
+    }
+
+  private:
+    void run(const char* hook) {
+        if (when == hook && act) act(*this);
+    }
+};
+
+TEST_F(LifecycleTest, LoadingAtOnceOrSteppingFromInsideAFrameOrALoadIsRefused) {
+    engine.registerScene("Altra", [](Engine&) {});
+    const std::vector<std::function<void(InHook&)>> misuses{
+        [](InHook& h) { h.ctx().loadSceneNow("Altra"); },
+        [](InHook& h) { h.ctx().step(0.1f); },
+    };
+    for (const char* when : {"create", "start", "update", "press", "destroy", "sequence"}) {
+        for (size_t m = 0; m < misuses.size(); ++m) {
+            SCOPED_TRACE(std::string(when) + (m == 0 ? ", loadSceneNow" : ", step"));
+            engine.registerScene("S", [&](Engine& e) {
+                GameObject* o = e.create("Intrusa");
+                o->add<BoxCollider>(Vec2{1, 1});
+                auto* h = o->add<InHook>();
+                h->when = when;
+                h->act = misuses[m];
+            });
+            engine.registerScene("Vuota", [](Engine&) {});
+            const std::string hook = when;
+            if (hook == "create" || hook == "start") {
+                // A scene's objects are created and started inside its load.
+                EXPECT_THROW(engine.loadSceneNow("S"), std::logic_error);
+                engine.loadSceneNow("Vuota");
+                continue;
+            }
+            engine.loadSceneNow("S");
+            const Vec3 at = engine.camera().worldToScreen({0, 0, 0});
+            if (hook == "press") engine.pointerPressed({at.x, at.y});
+            if (hook == "destroy") engine.destroy(engine.find("Intrusa"));
+            EXPECT_THROW(frames(1), std::logic_error);
+            // Nothing was torn down under the running hook.
+            EXPECT_EQ(engine.activeScene(), "S");
+            if (hook != "destroy") {
+                EXPECT_NE(engine.find("Intrusa"), nullptr);
+            }
+            engine.loadSceneNow("Vuota");
+            if (hook == "press") {
+                engine.pointerReleased({at.x, at.y});
+                frames(1);
+            }
+        }
+    }
+    // A scene's builder runs inside the load too.
+    engine.registerScene("Annidata", [](Engine& e) { e.loadSceneNow("Altra"); });
+    EXPECT_THROW(engine.loadSceneNow("Annidata"), std::logic_error);
+    // Behaviour code runs outside a frame too: a copy made by a tool is created at once, and a
+    // sequence started by one runs at once to its first wait.
+    for (size_t m = 0; m < misuses.size(); ++m) {
+        SCOPED_TRACE(m == 0 ? "loadSceneNow" : "step");
+        engine.loadSceneNow("Altra");
+        auto t = std::make_unique<GameObject>("Copia");
+        auto* h = t->add<InHook>();
+        h->when = "create";
+        h->act = misuses[m];
+        const GameObject* tmpl = engine.registerTemplate(std::move(t));
+        EXPECT_THROW(engine.instantiate(*tmpl), std::logic_error);
+        auto* live = engine.create("Viva")->add<InHook>();
+        live->when = "sequence";
+        live->act = misuses[m];
+        EXPECT_THROW(live->startSequence("Subito"), std::logic_error);
+        EXPECT_EQ(engine.find("Viva"), &live->object());
+    }
+
+    // Outside a frame, after all that, both work again.
+    engine.loadSceneNow("Altra");
+    frames(1);
+    EXPECT_EQ(engine.activeScene(), "Altra");
+}
+
+TEST_F(LifecycleTest, ChainsOfStartsOrLoadsThatNeverEndAreStoppedLoudly) {
+    // Each start makes one more object like itself: a short chain starts within the frame...
+    int copies = 0;
+    engine.registerScene("S", [&](Engine& e) {
+        auto* h = e.create("Catena")->add<InHook>();
+        h->when = "start";
+        h->act = [&copies](InHook& self) {
+            if (copies < 8) {
+                ++copies;
+                self.ctx().instantiate(self.object());
+            }
+        };
+    });
+    engine.loadSceneNow("S");
+    EXPECT_EQ(copies, 8);
+    frames(1);
+    EXPECT_EQ(copies, 8);
+
+    // ...an endless one is an error, not a silent stop that leaves behaviours unstarted.
+    engine.registerScene("Infinita", [](Engine& e) {
+        auto* h = e.create("Catena")->add<InHook>();
+        h->when = "start";
+        h->act = [](InHook& self) { self.ctx().instantiate(self.object()); };
+    });
+    EXPECT_THROW(engine.loadSceneNow("Infinita"), std::runtime_error);
+
+    // Loads asking for loads without end, likewise.
+    engine.registerScene("Eco", [](Engine& e) { e.loadScene("Eco"); });
+    EXPECT_THROW(engine.loadSceneNow("Eco"), std::runtime_error);
+}
+
 TEST_F(LifecycleTest, ASceneIsBuiltThenEveryCreateThenEveryStart) {
     engine.registerScene("S", [this](Engine& e) {
         e.create("A")->add<Recorder>()->log = &log;
@@ -292,6 +427,38 @@ TEST_F(PointerTest, APressGoesToTheTopmostEnabledCollider) {
     EXPECT_EQ(engine.colliderAt(screen({1.6f, 0, 0})), nullptr);
 }
 
+// A box turned about its upright axis narrows on the screen as it is drawn; turned edge-on it
+// covers nothing, however high its sorting order, so a press falls through to what is seen.
+TEST_F(PointerTest, APressReachesABoxOnlyWhereTheCameraSeesIt) {
+    struct Caso {
+        float gradi;  // turn about y
+        float x;      // where the press lands on the table plane
+        bool presa;
+    };
+    // The box is 1 wide: turned 60 or 120 degrees it shows about 0.25 each side of its centre.
+    const Caso casi[] = {
+        {0, 0.45f, true},   {60, 0.1f, true}, {60, 0.4f, false},  {90, 0, false},    {90, 2, false},
+        {90, -3.6f, false}, {270, 0, false},  {-90, 1.2f, false}, {120, 0.2f, true},
+    };
+    GameObject* sotto = card("Sotto", {0, 0, 0}, "Default", 1);
+    sotto->get<BoxCollider>()->enabled = false;
+    GameObject* girata = card("Girata", {0, 0, -0.5f}, "Default", 9);
+    frames(1);
+    for (const Caso& c : casi) {
+        girata->setEulerAngles({0, c.gradi, 0});
+        EXPECT_EQ(engine.colliderAt(screen({c.x, 0, 0})) == girata, c.presa)
+            << c.gradi << " degrees, at x " << c.x;
+    }
+    // Edge-on, it hides nothing from the box beneath it.
+    sotto->get<BoxCollider>()->enabled = true;
+    girata->setEulerAngles({0, 90, 0});
+    EXPECT_EQ(engine.colliderAt(screen({0.2f, 0, 0})), sotto);
+    // Shrunk to nothing, it covers nothing either.
+    girata->setEulerAngles({0, 0, 0});
+    girata->setLocalScale({0, 1, 1});
+    EXPECT_EQ(engine.colliderAt(screen({0.2f, 0, 0})), sotto);
+}
+
 TEST_F(PointerTest, DragStepsFollowThePressAndTheReleaseReachesThePressedObjectAnywhere) {
     card("A", {0, 0, 0}, "Default", 1);
     card("B", {2, 0, 0}, "Default", 1);
@@ -342,17 +509,34 @@ TEST_F(PointerTest, UserInterfaceTakesThePressBeforeTheWorld) {
     for (const auto& l : log) EXPECT_EQ(l.find("press"), std::string::npos) << l;
 }
 
-TEST_F(PointerTest, ADestroyedPressedObjectGetsNoMoreHooks) {
+TEST_F(PointerTest, ADestroyedPressedObjectOrButtonGetsNoMoreHooks) {
     GameObject* a = card("A", {0, 0, 0}, "Default", 1);
     frames(1);
     engine.pointerPressed(screen({0, 0, 0}));
     frames(1);
+    EXPECT_EQ(engine.pressedObject(), a);
     engine.destroy(a);
     frames(1);
+    // The engine must forget it as it frees it: anything else reads freed memory later.
+    EXPECT_EQ(engine.pressedObject(), nullptr);
     log.clear();
     engine.pointerReleased(screen({0, 0, 0}));
     frames(1);
     EXPECT_TRUE(log.empty());
+
+    int clicks = 0;
+    GameObject* button = engine.create("Menu");
+    button->setPosition({100, 100, 0});
+    button->add<UiButton>([&] { ++clicks; }, Vec2{80, 80});
+    engine.pointerPressed({100, 100});
+    frames(1);
+    EXPECT_EQ(engine.pressedObject(), button);
+    engine.destroy(button);
+    frames(1);
+    EXPECT_EQ(engine.pressedObject(), nullptr);
+    engine.pointerReleased({100, 100});
+    frames(1);
+    EXPECT_EQ(clicks, 0);
 }
 
 // ---------------------------------------------------------------- services

@@ -30,6 +30,16 @@ TEST(MemoryStoreTest, StartsFromTheValuesItIsGiven) {
     EXPECT_EQ(store.read("GDPR"), 1);
     store.write("vota", 1);
     EXPECT_EQ(store.entries().size(), 2u);
+    EXPECT_FALSE(store.savingFailed()) << "keeping nothing is what it was asked to do";
+}
+
+// In place of a settings file that could not be used, it plays the same but owns up.
+TEST(MemoryStoreTest, StandingInForAFileSaysNothingIsSaved) {
+    const auto store = MemoryStore::standingIn({{"Mazzo", 2}});
+    EXPECT_TRUE(store->savingFailed());
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_EQ(store->increment("partite"), 1);
+    EXPECT_EQ(store->entries().size(), 2u);
 }
 
 }  // namespace

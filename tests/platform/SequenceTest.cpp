@@ -39,11 +39,52 @@ TEST_F(SequenceTest, RunsAtOnceToItsFirstWaitAndResumesInTheFirstFrameThatReache
     EXPECT_EQ(rec->runningSequences(), 0);
 }
 
+// Begins zero waits from inside a frame: in its update, or from a sequence being resumed.
+class Staffetta final : public BehaviourOf<Staffetta> {
+  public:
+    static constexpr const char* kTypeName = "Staffetta";
+    static const SequenceTable<Staffetta>& sequences() {
+        static const SequenceTable<Staffetta> t{{"Zero", &Staffetta::Zero},
+                                                {"Passa", &Staffetta::Passa}};
+        return t;
+    }
+    bool startInUpdate = false;
+    std::vector<long long> stepFrames;  // the frame of every step past a wait
+
+    void onUpdate() override {
+        if (!startInUpdate) return;
+        startInUpdate = false;
+        startSequence("Zero");
+    }
+    Sequence Zero() {
+        co_await wait(0);
+        stepFrames.push_back(ctx().frameNumber());
+    }
+    // Begins a fresh zero wait while the sequence phase is going through this behaviour's list.
+    Sequence Passa() {
+        co_await wait(0);
+        stepFrames.push_back(ctx().frameNumber());
+        startSequence("Zero");
+    }
+};
+
 TEST_F(SequenceTest, AWaitNeverEndsInTheFrameItBegan) {
     rec->startSequence("Zero");
     EXPECT_EQ(rec->steps, 0);
     frames(1);
     EXPECT_EQ(rec->steps, 1);
+
+    auto* s = obj->add<Staffetta>();
+    frames(1);  // its start
+    s->startInUpdate = true;
+    frames(1);
+    const long long begun = engine.frameNumber();
+    EXPECT_TRUE(s->stepFrames.empty());  // the wait began in this frame's update
+    frames(1);
+    EXPECT_EQ(s->stepFrames, (std::vector<long long>{begun + 1}));
+    s->startSequence("Passa");
+    frames(2);
+    EXPECT_EQ(s->stepFrames, (std::vector<long long>{begun + 1, begun + 2, begun + 3}));
 
     // A long frame still lets a repeating sequence take only one step per frame.
     rec->startSequence("Ripeti");

@@ -23,21 +23,19 @@
 
 #include "platform/MemoryStore.h"
 #include "platform/SqliteStore.h"
+#include "platform/StoreFiles.h"
 
 namespace mz {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readBytes;
+using test::runSql;
+using test::snapshot;
+using test::writeBytes;
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 std::string randomBytes(std::size_t count, std::uint32_t seed) {
     std::mt19937 engine(seed);
@@ -45,28 +43,6 @@ std::string randomBytes(std::size_t count, std::uint32_t seed) {
     for (char& c : bytes) c = static_cast<char>(engine() & 0xff);
     bytes[0] = 'x';  // certainly not the start of an SQLite header
     return bytes;
-}
-
-// Builds fixture files with SQLite directly, the way some other program might have left them.
-void runSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error != nullptr ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
-
-// Every file and folder under `root`, with its contents for files, to show that nothing changed.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> seen;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        seen[name] = entry.is_regular_file() ? readBytes(entry.path()) : std::string("<folder>");
-    }
-    return seen;
 }
 
 class TempDir {
@@ -161,6 +137,7 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopening) {
     EXPECT_EQ(asSqlite(store)->entries(), expected);
     EXPECT_EQ(entriesOf(*store), expected);
     EXPECT_EQ(diagnostics.str(), "") << "a healthy store opens silently";
+    EXPECT_FALSE(store->savingFailed());
 }
 
 TEST_F(SqliteStoreTest, KeysNeverWrittenReadZeroAndStayAbsent) {
@@ -301,44 +278,212 @@ INSTANTIATE_TEST_SUITE_P(
                               "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value TEXT);"
                               "INSERT INTO chiavi VALUES ('Mazzo', '1');");
                    }},
-        DamageCase{"ExtraColumn",
-                   [](const fs::path& f) {
-                       runSql(f,
-                              "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL,"
-                              " note TEXT);");
-                   }},
         DamageCase{"KeyNotUnique",
                    [](const fs::path& f) {
                        runSql(f,
                               "CREATE TABLE chiavi (key TEXT, value INTEGER NOT NULL);"
                               "INSERT INTO chiavi VALUES ('Mazzo', 1), ('Mazzo', 2);");
                    }},
-        DamageCase{"TextValue",
+        DamageCase{"ColumnWithoutDefault",
                    [](const fs::path& f) {
-                       runSql(f, std::string(kOurTable) +
-                                     "INSERT INTO chiavi VALUES ('partite', 4),"
-                                     " ('Mazzo', 'uno');");
-                   }},
-        DamageCase{"RealValue",
-                   [](const fs::path& f) {
-                       runSql(f, std::string(kOurTable) +
-                                     "INSERT INTO chiavi VALUES ('SwitchM', 1.5);");
-                   }},
-        DamageCase{"ValueBeyond32Bits",
-                   [](const fs::path& f) {
-                       runSql(f, std::string(kOurTable) +
-                                     "INSERT INTO chiavi VALUES ('partite', 2147483648);");
-                   }},
-        DamageCase{"ValueBelow32Bits",
-                   [](const fs::path& f) {
-                       runSql(f, std::string(kOurTable) +
-                                     "INSERT INTO chiavi VALUES ('partite', -2147483649);");
-                   }},
-        DamageCase{"NullKey",
-                   [](const fs::path& f) {
-                       runSql(f, std::string(kOurTable) + "INSERT INTO chiavi VALUES (NULL, 1);");
+                       runSql(f,
+                              "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL,"
+                              " nota TEXT NOT NULL);");
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.label); });
+
+struct BadRowCase {
+    const char* label;
+    const char* table;   // how the table is made
+    const char* bad;     // the one row the game never writes
+    const char* badKey;  // the key that row would give, read as its default; nullptr if none
+};
+
+void PrintTo(const BadRowCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class BadRowTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadRowCase> {};
+
+// A row the game never writes costs only that row: it reads as the key's default, every other
+// value is kept, and the file stays where it is.
+TEST_P(BadRowTest, ReadsAsTheDefaultAndKeepsEveryGoodValue) {
+    const BadRowCase& c = GetParam();
+    fs::create_directories(folder);
+    runSql(file, std::string(c.table) +
+                     "INSERT INTO chiavi (key, value) VALUES ('GDPR', 1), ('Mazzo', 2),"
+                     " ('SwitchM', 1), ('partitem', 20), ('vittoriem', 4);" +
+                     "INSERT INTO chiavi (key, value) VALUES " + c.bad + ";");
+    if (HasFatalFailure()) return;
+    const std::map<std::string, std::int32_t> good = {
+        {"GDPR", 1}, {"Mazzo", 2}, {"SwitchM", 1}, {"partitem", 20}, {"vittoriem", 4}};
+    {
+        auto store = open();
+        ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+        EXPECT_TRUE(asideFiles().empty());
+        for (const auto& [key, value] : good) EXPECT_EQ(store->read(key), value) << key;
+        if (c.badKey != nullptr) {
+            EXPECT_EQ(store->read(c.badKey), 0) << c.badKey;
+        }
+        EXPECT_EQ(entriesOf(*store), good);
+        store->write("vota", 1);
+    }
+    auto store = open();
+    EXPECT_EQ(store->read("vota"), 1);
+    EXPECT_EQ(store->read("partitem"), 20);
+    EXPECT_EQ(diagnostics.str(), "");
+    EXPECT_TRUE(asideFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRowTest,
+    ::testing::Values(
+        BadRowCase{"TextValue", kOurTable, "('partite', 'molte')", "partite"},
+        BadRowCase{"RealValue", kOurTable, "('partite', 2.5)", "partite"},
+        BadRowCase{"BlobValue", kOurTable, "('partite', x'0102')", "partite"},
+        BadRowCase{"ValueBeyond32Bits", kOurTable, "('partite', 4294967296)", "partite"},
+        BadRowCase{"ValueBelow32Bits", kOurTable, "('partite', -2147483649)", "partite"},
+        BadRowCase{"BlobKey", kOurTable, "(x'7061727469746566', 3)", "partitef"},
+        BadRowCase{"NullKey", kOurTable, "(NULL, 3)", nullptr},
+        BadRowCase{"ExtraColumn",
+                   "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL, nota TEXT);",
+                   "('partite', 'molte')", "partite"}),
+    [](const ::testing::TestParamInfo<BadRowCase>& info) { return std::string(info.param.label); });
+
+struct CountCase {
+    const char* row;                   // the value stored before, as SQL; nullptr: never written
+    std::optional<std::int32_t> as32;  // the same value, when it is a 32-bit integer
+    std::int32_t after;
+};
+
+// Both stores raise a counter the same way, and only the counter moves. The file may hold a
+// value the game never writes: it counts as the default, 0.
+TEST_F(SqliteStoreTest, IncrementAddsOneAndStopsAtTheTop) {
+    const CountCase cases[] = {
+        {nullptr, std::nullopt, 1},
+        {"0", 0, 1},
+        {"41", 41, 42},
+        {"-5", -5, -4},
+        {"2147483646", kMax - 1, kMax},
+        {"2147483647", kMax, kMax},
+        {"-2147483648", kMin, kMin + 1},
+        {"'molte'", std::nullopt, 1},
+        {"2.5", std::nullopt, 1},
+        {"4294967296", std::nullopt, 1},
+        {"x'01'", std::nullopt, 1},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.row ? c.row : "never written");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::string sql = std::string(kOurTable) + "INSERT INTO chiavi VALUES ('vittoried', 7);";
+        if (c.row) sql += std::string("INSERT INTO chiavi VALUES ('partited', ") + c.row + ");";
+        runSql(file, sql);
+        {
+            auto store = open();
+            ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+            EXPECT_EQ(store->increment("partited"), c.after);
+            EXPECT_EQ(store->read("partited"), c.after);
+            EXPECT_EQ(store->read("vittoried"), 7);
+        }
+        EXPECT_EQ(open()->read("partited"), c.after) << "committed";
+
+        if (c.row && !c.as32) continue;  // a memory store holds only 32-bit values
+        MemoryStore memory({{"vittoried", 7}});
+        if (c.as32) memory.write("partited", *c.as32);
+        EXPECT_EQ(memory.increment("partited"), c.after);
+        EXPECT_EQ(memory.entries(),
+                  (std::map<std::string, std::int32_t>{{"partited", c.after}, {"vittoried", 7}}));
+    }
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+// Two copies raising the same counters in turns, each from its own connection: every raise counts.
+TEST_F(SqliteStoreTest, TwoCopiesRaisingTogetherLoseNoCount) {
+    auto first = open();
+    auto second = open();
+    ASSERT_NE(asSqlite(first), nullptr);
+    ASSERT_NE(asSqlite(second), nullptr);
+    EXPECT_EQ(first->read("partite"), 0);
+    EXPECT_EQ(second->read("partite"), 0);
+    for (int i = 0; i < 50; ++i) {
+        first->increment("partite");
+        second->increment("partite");
+        if (i % 5 == 0) second->increment("vittoriem");
+        if (i % 10 == 0) first->increment("vittoriem");
+    }
+    EXPECT_EQ(first->read("partite"), 100);
+    EXPECT_EQ(second->read("partite"), 100);
+    EXPECT_EQ(first->read("vittoriem"), 15);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(open()->read("partite"), 100);
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+class ChosenFileTest : public SqliteStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// A file the player named that is not the game's is refused, and not one byte of it, nor of its
+// folder, changes.
+TEST_P(ChosenFileTest, ThatIsNotTheGamesIsRefusedAndLeftAlone) {
+    fs::create_directories(folder);
+    GetParam().make(file);
+    if (HasFatalFailure()) return;
+    const auto before = snapshot(dir.path());
+    auto store = SqliteStore::open(file, diagnostics, StoreFile::Chosen);
+    EXPECT_EQ(store, nullptr);
+    const auto said = lines();
+    ASSERT_EQ(said.size(), 1u) << diagnostics.str();
+    EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("left as it is"), std::string::npos) << said[0];
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChosenFileTest,
+    ::testing::Values(
+        DamageCase{"Notes", [](const fs::path& f) { writeBytes(f, "pane\nlatte\n"); }},
+        DamageCase{"RandomBytes", [](const fs::path& f) { writeBytes(f, randomBytes(5000, 9)); }},
+        DamageCase{"HeaderOnly",
+                   [](const fs::path& f) { writeBytes(f, std::string("SQLite format 3\0", 16)); }},
+        DamageCase{"ForeignTable",
+                   [](const fs::path& f) { runSql(f, "CREATE TABLE punteggi (nome TEXT);"); }},
+        DamageCase{"DatabaseWithNoTable",
+                   [](const fs::path& f) { runSql(f, "PRAGMA user_version = 7;"); }},
+        DamageCase{"ChiaviOfAnotherShape",
+                   [](const fs::path& f) {
+                       runSql(f, "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value TEXT);");
+                   }},
+        DamageCase{"Folder",
+                   [](const fs::path& f) {
+                       fs::create_directories(f);
+                       writeBytes(f / "dentro.txt", "keep me");
+                   }}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.label); });
+
+// The game's own file, wherever the player keeps it, is used as at the usual place; a damaged one
+// is still put aside.
+TEST_F(SqliteStoreTest, AChosenFileOfTheGamesIsUsed) {
+    makeHealthyStore({{"Mazzo", 2}});
+    if (HasFatalFailure()) return;
+    auto store = SqliteStore::open(file, diagnostics, StoreFile::Chosen);
+    ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    store.reset();
+
+    fs::remove(file);
+    truncatedStore(file, 2000);
+    if (HasFatalFailure()) return;
+    store = SqliteStore::open(file, diagnostics, StoreFile::Chosen);
+    ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+    EXPECT_EQ(asideFiles().size(), 1u);
+
+    const fs::path fresh = folder / "nuovo.db";
+    writeBytes(fresh, "");
+    EXPECT_NE(asSqlite(SqliteStore::open(fresh, diagnostics, StoreFile::Chosen)), nullptr)
+        << "an empty file becomes the store, as a missing one does";
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+}
 
 TEST_F(SqliteStoreTest, ValuesAtTheEdgesOf32BitsAreHealthy) {
     fs::create_directories(folder);
@@ -442,6 +587,7 @@ TEST_F(SqliteStoreTest, FolderInPlaceOfTheFileFallsBackToMemory) {
 
     auto store = open();
     ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_TRUE(store->savingFailed()) << "the player is to be told";
     const auto said = lines();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
@@ -542,35 +688,87 @@ TEST_F(SqliteStoreTest, FailedWritesAreReportedOnceKeptAndRetried) {
     store->write("partitef", 2);
     EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
     store->write("partitem", 3);
+    EXPECT_EQ(store->increment("partite"), 2);
     EXPECT_EQ(lines().size(), 1u) << "only the first failure is reported";
     EXPECT_EQ(store->read("partitef"), 2);
     EXPECT_EQ(store->read("partitem"), 3);
+    EXPECT_TRUE(store->savingFailed());
 
     fs::remove(journal);
     store->write("partited", 4);
+    EXPECT_FALSE(store->savingFailed()) << "everything kept back is saved now";
     store.reset();
     auto reopened = open();
     const std::map<std::string, std::int32_t> expected = {
-        {"partite", 1}, {"partitef", 2}, {"partitem", 3}, {"partited", 4}};
+        {"partite", 2}, {"partitef", 2}, {"partitem", 3}, {"partited", 4}};
     EXPECT_EQ(asSqlite(reopened)->entries(), expected);
     EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
 }
 
-TEST_F(SqliteStoreTest, VanishedFolderKeepsTheGameGoing) {
+// The folder removed while the game runs: the next write makes it again and saves there.
+TEST_F(SqliteStoreTest, VanishedFolderIsMadeAgainAtTheNextWrite) {
     auto store = open();
     store->write("Mazzo", 1);
+    store->write("GDPR", 1);
     fs::remove_all(folder);
     store->write("Mazzo", 2);
     store->write("SwitchS", 1);
     EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
     EXPECT_EQ(store->read("Mazzo"), 2);
     EXPECT_EQ(store->read("SwitchS"), 1);
+    EXPECT_EQ(store->read("GDPR"), 0) << "the file it had is gone";
+    store.reset();
+    std::ostringstream quiet;
+    auto reopened = SqliteStore::open(file, quiet);
+    EXPECT_EQ(entriesOf(*reopened),
+              (std::map<std::string, std::int32_t>{{"Mazzo", 2}, {"SwitchS", 1}}));
+}
+
+// A backup tool puts an older copy back in the file's place: what the game writes from then on
+// goes into that copy, and the game reads what the copy holds.
+TEST_F(SqliteStoreTest, FileReplacedUnderTheGameIsOpenedAgain) {
+    auto store = open();
+    store->write("partite", 5);
+    const fs::path copy = dir.path() / "copia.db";
+    {
+        std::ostringstream quiet;
+        auto other = SqliteStore::open(copy, quiet);
+        other->write("Mazzo", 2);
+        other->write("partite", 3);
+    }
+    fs::rename(copy, file);
+    store->write("SwitchM", 1);
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_EQ(store->read("partite"), 3);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+    store.reset();
+    std::ostringstream quiet;
+    auto reopened = SqliteStore::open(file, quiet);
+    EXPECT_EQ(entriesOf(*reopened),
+              (std::map<std::string, std::int32_t>{{"Mazzo", 2}, {"SwitchM", 1}, {"partite", 3}}));
+}
+
+// Two copies of the game on one file: each reads what the other committed.
+TEST_F(SqliteStoreTest, ReadsSeeWhatAnotherCopyWrote) {
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(second->read("Mazzo"), 0);
+    first->write("Mazzo", 2);
+    EXPECT_EQ(second->read("Mazzo"), 2);
+    second->write("SwitchS", 1);
+    second->write("Mazzo", 1);
+    EXPECT_EQ(first->read("SwitchS"), 1);
+    EXPECT_EQ(first->read("Mazzo"), 1);
+    runSql(file, "UPDATE chiavi SET value = 9 WHERE key = 'Mazzo'");
+    EXPECT_EQ(first->read("Mazzo"), 9) << "and what any other program committed";
+    EXPECT_EQ(diagnostics.str(), "");
 }
 
 class OtherStore final : public KeyValueStore {
   public:
     std::int32_t read(const std::string&) override { return 0; }
     void write(const std::string&, std::int32_t) override {}
+    std::int32_t increment(const std::string&) override { return 0; }
 };
 
 TEST(EntriesOfTest, ListsOnlyTheStoresItKnows) {
@@ -601,6 +799,24 @@ class ScopedEnv {
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// The data folder and any parent of it that the game makes are the player's alone, whatever the
+// umask lets through.
+TEST(StoreFolderTest, FoldersTheGameMakesArePrivate) {
+    TempDir dir;
+    const fs::path xdg = dir.path() / "casa" / "dati";
+    ScopedEnv data("XDG_DATA_HOME", xdg.c_str());
+    const fs::perms existing = fs::status(dir.path()).permissions();
+    const mode_t old = ::umask(0);
+    std::ostringstream diagnostics;
+    auto store = SqliteStore::open(defaultStorePath(), diagnostics);
+    ::umask(old);
+    ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+    store->write("GDPR", 1);
+    for (const fs::path& made : {dir.path() / "casa", xdg, xdg / "mazzetti"})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    EXPECT_EQ(fs::status(dir.path()).permissions(), existing) << "a folder it found is left be";
+}
 
 struct PathCase {
     const char* xdg;  // nullptr: unset

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "SchermateFixture.h"
 #include "screens/Lampeggia.h"
@@ -110,6 +111,46 @@ TEST_F(ScurisciTest, ClearingFadesOutAndDeactivatesThenALaterShowingDarkensAtOnc
     frames(1);
     EXPECT_GT(alpha(), 0) << "the delay was spent by the first showing";
 }
+
+// Cleared at one frame length and shown again at another, the backdrop must darken every time:
+// the clearing's last step overshoots 0, and a showing frame too short to climb back over it
+// used to switch the backdrop straight off again.
+struct FrameLengths {
+    float clearing, showing;
+};
+struct ScurisciFrameTest : ScurisciTest, ::testing::WithParamInterface<FrameLengths> {};
+
+TEST_P(ScurisciFrameTest, ShownAgainAfterClearingItDarkensAtOnceWhateverTheFrameLengths) {
+    const FrameLengths f = GetParam();
+    mostra();
+    seconds(2);
+    s->attiva = false;
+    for (int i = 0; i < 10000 && fondo->activeSelf(); ++i) frames(1, f.clearing);
+    ASSERT_FALSE(fondo->activeSelf());
+    EXPECT_EQ(alpha(), 0) << "cleared, it rests fully transparent";
+
+    mostra();
+    for (int i = 0; i < 3; ++i) {
+        frames(1, f.showing);
+        ASSERT_TRUE(fondo->activeSelf()) << "switched itself off in showing frame " << i + 1;
+        EXPECT_NEAR(alpha(), 2 * f.showing * static_cast<float>(i + 1), 1e-5);
+    }
+    seconds(1, f.showing > 0 ? f.showing : 1.0f / 60);
+    EXPECT_GE(alpha(), 0.7f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coppie, ScurisciFrameTest,
+    ::testing::Values(FrameLengths{1.0f / 30, 1.0f / 60}, FrameLengths{1.0f / 60, 1.0f / 60},
+                      FrameLengths{1.0f / 60, 1.0f / 30}, FrameLengths{0.1f, 1.0f / 144},
+                      FrameLengths{1.0f / 3, 1.0f / 60}, FrameLengths{1.0f / 144, 1.0f / 240},
+                      // A zero-length frame (scripts allow them) first.
+                      FrameLengths{1.0f / 60, 0}),
+    [](const ::testing::TestParamInfo<FrameLengths>& i) {
+        // Frame lengths in tenths of a millisecond.
+        auto decimi = [](float dt) { return std::to_string(std::lround(dt * 1e4)); };
+        return "sgombra" + decimi(i.param.clearing) + "mostra" + decimi(i.param.showing);
+    });
 
 // Each pulse step adds the next term of the sine series to the scale.
 TEST_F(EffettiTest, ThePulseFollowsItsSineSeriesAtMostOneStepPerFrame) {

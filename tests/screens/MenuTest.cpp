@@ -158,5 +158,40 @@ TEST_F(MenuTest, StatisticsOpenOverTheBackdropAgainChangesNothingAndCloseSlidesB
     ASSERT_TRUE(clickButton(engine, "Partite")) << "the menu takes presses again";
 }
 
+// The backdrop cleared by one panel's answer, at 30 frames a second, then shown again by the
+// statistics panel at 60: the menu must stay dark and unpressable under the panel.
+struct ReopenCase {
+    const char* closedBy;  // the button whose answer cleared the backdrop
+    std::int32_t partite;  // games started so far (the rating prompt needs one)
+};
+struct MenuReopenTest : MenuTest, ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(MenuReopenTest, TheStatisticsPanelOpenedAfterTheBackdropClearedDarkensTheMenuAgain) {
+    const ReopenCase c = GetParam();
+    store.write(chiavi::partitef, c.partite);
+    toMenu();
+    seconds(1.5);
+    if (c.partite == 0) {
+        ASSERT_TRUE(clickButton(engine, "Partite"));
+        seconds(3);
+    }
+    ASSERT_TRUE(clickButton(engine, c.closedBy));
+    seconds(2, 1.0f / 30);
+    GameObject* fondo = engine.find("Scurisci");
+    ASSERT_EQ(fondo, nullptr) << "the backdrop cleared and switched itself off";
+    frames(1);
+    ASSERT_TRUE(clickButton(engine, "Partite"));
+    seconds(3);
+    fondo = engine.find("Scurisci");
+    ASSERT_NE(fondo, nullptr) << "the backdrop stayed away";
+    EXPECT_GT(fondo->get<UiImage>()->color.a, 0.6f);
+    EXPECT_FALSE(clickButton(engine, "Esci")) << "the menu's buttons lie under the backdrop";
+    EXPECT_EQ(engine.activeScene(), "Menu");
+    EXPECT_FALSE(engine.quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pannelli, MenuReopenTest,
+                         ::testing::Values(ReopenCase{"chiudi", 0}, ReopenCase{"No", 1}));
+
 }  // namespace
 }  // namespace mz::test::screens

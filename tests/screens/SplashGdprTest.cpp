@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SchermateFixture.h"
 #include "screens/GDPR.h"
 #include "screens/Indirizzi.h"
@@ -44,6 +46,24 @@ TEST_F(SplashTest, OfflineTheNoticeShowsAtOnceAndTheAppQuitsJustAfterFourSeconds
     EXPECT_GT(at, 4.0);
     EXPECT_LT(at, 4.0 + 2.5 / 60) << "one frame after the countdown ran out";
     EXPECT_EQ(engine.activeScene(), "Splash");
+}
+
+TEST_F(SplashTest, OfflineTheNoticeBlinksBetweenTransparentAndHalfOpaqueUntilTheQuit) {
+    host.online = false;
+    frames(1);
+    ASSERT_TRUE(notice());
+    auto alpha = [&] { return engine.find("Testo")->get<UiText>()->color.a; };
+    seconds(0.45);
+    EXPECT_FLOAT_EQ(alpha(), 1) << "readable in full for its first half second";
+    // Then it falls to nothing and blinks up to half opacity and back while the countdown runs.
+    float lo = 1, hiAfterLo = 0;
+    while (!engine.quitRequested()) {
+        frames(1);
+        lo = std::min(lo, alpha());
+        if (lo < 0.05f) hiAfterLo = std::max(hiAfterLo, alpha());
+    }
+    EXPECT_LT(lo, 0.05f);
+    EXPECT_NEAR(hiAfterLo, 0.5f, 0.03f);
 }
 
 TEST_F(SplashTest, ConnectionBackAfterTwoSecondsHidesTheNoticeAndGoesOnAsUsual) {

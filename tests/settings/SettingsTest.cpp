@@ -97,26 +97,5 @@ TEST(DifficoltaTest, RedealAllowanceChoosesTheCounters) {
     }
 }
 
-struct CountCase {
-    std::optional<std::int32_t> before;  // nullopt: never written
-    std::int32_t after;
-};
-
-TEST(DifficoltaTest, IncrementaAddsOneAndStopsAtTheTop) {
-    const CountCase cases[] = {
-        {std::nullopt, 1}, {0, 1}, {41, 42}, {-5, -4}, {kMax - 1, kMax}, {kMax, kMax},
-    };
-    for (const CountCase& c : cases) {
-        MemoryStore store;
-        store.write(chiavi::vittoried, 7);  // a neighbour that must not move
-        if (c.before) store.write(chiavi::partited, *c.before);
-        incrementa(store, chiavi::partited);
-        EXPECT_EQ(store.read(chiavi::partited), c.after)
-            << "from " << (c.before ? std::to_string(*c.before) : "unwritten");
-        EXPECT_EQ(store.read(chiavi::vittoried), 7);
-        EXPECT_EQ(store.entries().size(), 2u);
-    }
-}
-
 }  // namespace
 }  // namespace mz

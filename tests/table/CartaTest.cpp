@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "TavoloFixture.h"
 #include "settings/Chiavi.h"
@@ -236,6 +237,176 @@ TEST_F(CartaTest, DopoUnaMossaLaVecchiaPilaSiScopre) {
     EXPECT_TRUE(gestore().comandi);
     tocca(sotto->position());
     EXPECT_EQ(suonati("sposta"), 2);
+}
+
+// ---------------------------------------------------------------- presses while a deal runs
+
+// Piles 0 to 3 hold 3B, 8B, 1B and 7C; a tap on the deck deals 7S, 7D, 2B and 9B onto them, so
+// that after the deal pile 0's 7S is equal both to the 7D dealt onto pile 1 and to the 7C left
+// under pile 3's new top.
+class DistribuzioneTest : public TavoloFixture {
+  protected:
+    const std::vector<std::vector<std::string>> dopo = {
+        {"3B", "7S"}, {"8B", "7D"}, {"1B", "2B"}, {"7C", "9B"}};
+
+    void prepara() {
+        apriVuoto();
+        mettiPila(0, {"3B"});
+        mettiPila(1, {"8B"});
+        mettiPila(2, {"1B"});
+        mettiPila(3, {"7C"});
+        passo();
+        // Cards left over, so that the deal does not spend the deck.
+        riempiMazzo({"10B", "10C", "10D", "10S", "9B", "2B", "7D", "7S"});
+        riavvolgi().fineprimogiro = true;  // deal from the back: 7S first
+        tocca(trova("Mazzo")->position());
+        e->clearEvents();
+    }
+    // Time since the tap on the deck.
+    double inizio = 0;
+    void segna() { inizio = e->gameTime(); }
+    void finoA(double secondi) {
+        while (e->gameTime() - inizio < secondi - 1e-6) passo();
+    }
+    bool tenuta() const {
+        bool si = false;
+        for (int p = 0; p < 4; ++p)
+            for (int i = 0; i < pila(p)->childCount(); ++i)
+                si = si || pila(p)->child(i)->localScale().x == 0.6f;
+        return si;
+    }
+    void controllaDopo() {
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(carteDi(p), dopo[static_cast<size_t>(p)]) << "pile " << p + 1;
+            for (int i = 0; i < pila(p)->childCount(); ++i) {
+                const Vec3 c = pila(p)->child(i)->position();
+                EXPECT_NEAR(c.x, Carta::ancore()[static_cast<size_t>(p)].x, 1e-4f);
+                EXPECT_NEAR(c.y, 1, 1e-4f);
+            }
+        }
+    }
+};
+
+// A finger put down while the deal runs, wherever it lands, is held until the deal is over and
+// then drawn onto pile 0: no card follows it, nothing moves and neither "sposta" nor "corretto"
+// plays. Beneath it lie pile 3's old top (which a card covers while the finger is down), empty
+// table between the piles and beyond them, and the cards still waiting hidden on their piles.
+TEST_F(DistribuzioneTest, UnDitoTenutoDuranteLaDistribuzioneNonPrendeNulla) {
+    struct Caso {
+        float x;
+        double quando;  // seconds after the tap
+    };
+    for (const Caso c : {Caso{2.05f, 0.4}, Caso{1.37f, 0.4}, Caso{3.6f, 0.4}, Caso{-1.37f, 0.1},
+                         Caso{-0.68f, 0.45}, Caso{2.05f, 1.0}}) {
+        SCOPED_TRACE("press at x " + std::to_string(c.x) + ", " + std::to_string(c.quando) +
+                     " s into the deal");
+        prepara();
+        segna();
+        finoA(c.quando);
+        ASSERT_FALSE(mazzo().finedistribuzione);
+        e->pointerPressed(schermo({c.x, 1, 0}));
+        bool presa = false;
+        ASSERT_TRUE(finche([&] {
+            presa = presa || tenuta();
+            return mazzo().finedistribuzione && !gestore().tavoloOccupato();
+        }));
+        passa(0.5f);
+        for (int k = 1; k <= 6; ++k) {
+            e->pointerMoved(schermo(lerp(Vec3{c.x, 1, 0}, Carta::ancore()[0], k / 6.0f)));
+            passo();
+            presa = presa || tenuta();
+        }
+        e->pointerReleased(schermo(Carta::ancore()[0]));
+        passa(1);
+        EXPECT_FALSE(presa) << "a card followed the finger";
+        controllaDopo();
+        EXPECT_EQ(suonati("sposta"), 0);
+        EXPECT_EQ(suonati("corretto"), 0);
+    }
+}
+
+// While the deal runs a tap on a card that is on view picks nothing up, and its release still
+// plays "annulla": on a top card the deal has not reached yet, on one still turning face-up,
+// and on one that has settled before the deal is over.
+TEST_F(DistribuzioneTest, UnToccoSuUnaCartaDuranteLaDistribuzioneSuonaSoloAnnulla) {
+    struct Caso {
+        const char* cosa;
+        int pila;
+        std::function<bool()> pronta;
+    };
+    auto inCima0 = [this] { return pila(0)->lastChild()->get<Carta>(); };
+    const Caso casi[] = {
+        {"not reached yet", 1, [] { return true; }},
+        {"turning", 0, [&] { return inCima0()->enabled && inCima0()->inizio; }},
+        {"settled", 0,
+         [&] { return inCima0()->enabled && !inCima0()->inizio && gestore().comandi; }},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        prepara();
+        ASSERT_TRUE(finche(c.pronta, 2));
+        ASSERT_FALSE(mazzo().finedistribuzione);
+        GameObject* cima = pila(c.pila)->lastChild();
+        tocca(Carta::ancore()[static_cast<size_t>(c.pila)]);
+        EXPECT_EQ(suonati("sposta"), 0);
+        EXPECT_EQ(suonati("annulla"), 1);
+        EXPECT_EQ(cima->get<Sprite>()->layer, "Default");
+        ASSERT_TRUE(
+            finche([&] { return mazzo().finedistribuzione && !gestore().tavoloOccupato(); }));
+        passa(0.5f);
+        controllaDopo();
+    }
+}
+
+// With long frames (a quarter of a second) the deal is over before its last card has turned
+// face-up: a press on that card picks nothing up, and the card settles on its own pile, not where
+// the finger took it.
+TEST_F(DistribuzioneTest, UnaCartaCheArrivaNonSiPrende) {
+    dt = 0.25f;
+    prepara();
+    ASSERT_TRUE(finche([&] { return pila(3)->childCount() == 2; }, 2));
+    const Carta* k = pila(3)->lastChild()->get<Carta>();
+    ASSERT_TRUE(finche([&] { return mazzo().finedistribuzione && k->enabled && k->inizio; }, 5));
+    ASSERT_TRUE(gestore().comandi);
+    e->pointerPressed(schermo(Carta::ancore()[3]));
+    for (int f = 1; f <= 8; ++f) {
+        e->pointerMoved(schermo({2.05f, 1 - 0.3f * f, 0}));
+        passo();
+    }
+    e->pointerReleased(e->pointerPosition());
+    passa(2);
+    EXPECT_EQ(suonati("sposta"), 0);
+    EXPECT_NEAR(k->posizione.x, 2.05f, 1e-4f);
+    EXPECT_NEAR(k->posizione.y, 1, 1e-4f);
+    controllaDopo();
+}
+
+// Frames as long as the window allows and longer (a phone waking up): a card dealt and settled
+// with them is still dragged onto an equal card, the finger pressing where the card is drawn.
+TEST_F(CartaTest, ConFotogrammiLunghiUnTrascinamentoArriva) {
+    for (float lungo : {1.0f / 3, 1.0f, 3.0f, 10.0f}) {
+        SCOPED_TRACE("frames of " + std::to_string(lungo) + " s");
+        apriVuoto();
+        riempiMazzo({"5C", "8B", "2B", "5B"});
+        riavvolgi().fineprimogiro = true;
+        dt = lungo;
+        tocca(trova("Mazzo")->position());
+        ASSERT_TRUE(
+            finche([&] { return mazzo().finedistribuzione && !gestore().tavoloOccupato(); }, 200));
+        passo();
+        GameObject* carta = pila(3)->lastChild();
+        ASSERT_EQ(carta->name(), "5C(Clone)");
+        const Vec3 vista = e->camera().worldToScreen(carta->position());
+        e->pointerPressed({vista.x, vista.y});
+        passo();
+        e->pointerMoved(schermo(Carta::ancore()[0]));
+        passo();
+        e->pointerReleased(schermo(Carta::ancore()[0]));
+        passo();
+        EXPECT_EQ(carta->parent(), pila(0));
+        EXPECT_EQ(suonati("corretto"), 1);
+        dt = 1.0f / 60;
+    }
 }
 
 }  // namespace

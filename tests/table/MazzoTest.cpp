@@ -169,7 +169,9 @@ TEST_F(MazzoTest, IlDorsoVolaSiAlzaGiraERivelaLaCarta) {
     auto dorsiSullaPila = [&] {
         int n = 0;
         e->forEachObject([&](GameObject& o) {
-            if (const Retro* r = o.get<Retro>(); r && !o.destroyed() && r->posizione == Carta::ancore()[0]) ++n;
+            if (const Retro* r = o.get<Retro>();
+                r && !o.destroyed() && r->posizione == Carta::ancore()[0])
+                ++n;
         });
         return n;
     };
@@ -196,6 +198,46 @@ TEST_F(MazzoTest, LoStileValeAncheperDorsiEMazzo) {
     EXPECT_EQ(m->child(1)->get<Sprite>()->picture.name, "dorso_siciliane");
     EXPECT_EQ(m->child(2)->get<Sprite>()->picture.name, "dorso_siciliane");
     EXPECT_EQ(trova("Retro(Clone)")->get<Sprite>()->picture.name, "dorso_siciliane");
+}
+
+// The deal is over but its last card, the fourth 4 of pile 3, is still on its way: the deck takes
+// no press until the card has settled, so no card of a second deal lands on the four while it is
+// being taken away. The four goes whole, and the deck deals again afterwards.
+TEST_F(MazzoTest, NonDistribuisceMentreUnaCartaArriva) {
+    for (float lungo : {1.0f / 60, 1.0f / 3}) {
+        SCOPED_TRACE("frames of " + std::to_string(lungo) + " s");
+        dt = lungo;
+        apriVuoto();
+        mettiPila(3, {"10B", "4B", "4C", "4D"});
+        passo();
+        // Dealt from the back: 2B, 3B, 5B, 4S, then 6B, 6C, 6D, 1B.
+        riempiMazzo({"1B", "6D", "6C", "6B", "4S", "5B", "3B", "2B"});
+        riavvolgi().fineprimogiro = true;
+        tocca(posMazzo());
+        ASSERT_TRUE(finche([&] { return pila(3)->childCount() == 5; }, 2));
+        GameObject* quarta = pila(3)->lastChild();
+        ASSERT_EQ(quarta->name(), "4S(Clone)");
+        ASSERT_TRUE(finche([&] { return mazzo().finedistribuzione; }, 5));
+        ASSERT_TRUE(quarta->get<Carta>()->inizio || !quarta->get<Carta>()->enabled);
+        ASSERT_TRUE(gestore().comandi);
+        tocca(posMazzo());
+        EXPECT_EQ(suonati("suonomazzo"), 1);
+        EXPECT_EQ(mazzo().n, 4);
+
+        ASSERT_TRUE(finche([&] { return !gestore().tavoloOccupato(); }, 10));
+        GameObject* cestino = trova("cestino");
+        ASSERT_EQ(cestino->childCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(cestino->child(i)->get<Carta>()->valore, 4) << cestino->child(i)->name();
+        EXPECT_EQ(carteDi(3), std::vector<std::string>{"10B"});
+        EXPECT_TRUE(pila(3)->lastChild()->get<BoxCollider>()->enabled);
+
+        tocca(posMazzo());
+        EXPECT_EQ(suonati("suonomazzo"), 2);
+        ASSERT_TRUE(
+            finche([&] { return !gestore().tavoloOccupato() && mazzo().finedistribuzione; }));
+        EXPECT_EQ(carteDi(3), (std::vector<std::string>{"10B", "1B"}));
+    }
 }
 
 }  // namespace

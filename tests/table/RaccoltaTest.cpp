@@ -143,13 +143,15 @@ TEST_F(RaccoltaTest, LOrdineDelMazzoDopoLaRaccolta) {
         for (int p = 0; p < 4; ++p)
             for (const auto& n : carteDi(p)) dati.push_back(n);
     };
-    ASSERT_TRUE(finche([&] { return mazzo().finedistribuzione && gestore().comandi; }, 5));
+    // The deck takes the next tap once the deal is over and its cards have settled.
+    auto pronto = [&] { return mazzo().finedistribuzione && !gestore().tavoloOccupato(); };
+    ASSERT_TRUE(finche(pronto, 5));
     raccogliDati();
     EXPECT_EQ(dati, (std::vector<std::string>{A_J[0], A_J[1], A_J[2], A_J[3]}));
     tocca(trova("Mazzo")->position());
-    ASSERT_TRUE(finche([&] { return mazzo().finedistribuzione && gestore().comandi; }, 5));
+    ASSERT_TRUE(finche(pronto, 5));
     tocca(trova("Mazzo")->position());
-    ASSERT_TRUE(finche([&] { return mazzo().finedistribuzione && gestore().comandi; }, 5));
+    ASSERT_TRUE(finche(pronto, 5));
     EXPECT_EQ(mazzo().n, 0);
     EXPECT_EQ(carteDi(0), (std::vector<std::string>{A_J[0], A_J[4], A_J[8]}));
     EXPECT_EQ(carteDi(1), (std::vector<std::string>{A_J[1], A_J[5], A_J[9]}));

@@ -1,5 +1,6 @@
 #include "Bot.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,12 +16,21 @@ namespace mz {
 
 namespace {
 
-// A whole game, redeals included, takes a few minutes of game time; an hour means it is stuck.
-constexpr double kMaxGameSeconds = 3600;
-// After a move the gate must open again within this (a four takes about 2.2 s, a gather a few).
-constexpr double kMaxClosedSeconds = 20;
+// Each limit is in seconds of game time, or in frames, whichever is the longer: every wait of the
+// table lasts at least one frame, so with long frames the same game takes more seconds.
+struct Limite {
+    double secondi;
+    long long fotogrammi;
+    double per(float dt) const { return std::max(secondi, static_cast<double>(fotogrammi) * dt); }
+};
+// A whole game, redeals included, takes a few minutes and some thousands of frames; an hour, or
+// fifty thousand frames, means it is stuck.
+constexpr Limite kMaxGame{3600, 50000};
+// After a move the gate must open again within this (a four takes about 2.2 s or six frames, a
+// gather a few seconds or a dozen frames).
+constexpr Limite kMaxClosed{20, 100};
 // With nothing to do and the game not decided, this long means the table is stuck.
-constexpr double kMaxIdleSeconds = 30;
+constexpr Limite kMaxIdle{30, 100};
 
 Vec2 schermo(const Engine& e, Vec3 mondo) {
     const Vec3 s = e.camera().worldToScreen(mondo);
@@ -29,7 +39,8 @@ Vec2 schermo(const Engine& e, Vec3 mondo) {
 
 class Giocatore {
   public:
-    Giocatore(Engine& e, float dt, std::ostream& out) : e_(e), dt_(dt), out_(out) {}
+    Giocatore(Engine& e, float dt, std::ostream& out)
+        : e_(e), dt_(dt), out_(out), cancello_(kMaxClosed.per(dt)) {}
 
     long long frames = 0;
     int violazioni = 0;
@@ -41,7 +52,8 @@ class Giocatore {
         cancello_.azzera();
         inattivoDa_ = e_.gameTime();
         mosse_ = 0;
-        while (e_.gameTime() - inizio_ < kMaxGameSeconds) {
+        const double durata = kMaxGame.per(dt_);
+        while (e_.gameTime() - inizio_ < durata) {
             passo();
             Tavolo t(e_);
             if (!t.completo()) {
@@ -57,13 +69,13 @@ class Giocatore {
             if (agisci(t)) {
                 inattivoDa_ = e_.gameTime();
                 ++mosse_;
-            } else if (e_.gameTime() - inattivoDa_ > kMaxIdleSeconds) {
+            } else if (e_.gameTime() - inattivoDa_ > kMaxIdle.per(dt_)) {
                 out_ << "game " << numero << ": stuck with nothing to do after " << mosse_
                      << " moves\n";
                 return -1;
             }
         }
-        out_ << "game " << numero << ": stuck, not decided after " << kMaxGameSeconds << " s\n";
+        out_ << "game " << numero << ": stuck, not decided after " << durata << " s\n";
         return -1;
     }
 
@@ -134,7 +146,7 @@ class Giocatore {
     float dt_;
     std::ostream& out_;
     double inizio_ = 0;
-    CancelloComandi cancello_{kMaxClosedSeconds};
+    CancelloComandi cancello_;
     std::vector<std::string> guasti_;
     double inattivoDa_ = 0;
     int mosse_ = 0;

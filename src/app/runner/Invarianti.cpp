@@ -1,5 +1,7 @@
 #include "app/runner/Invarianti.h"
 
+#include <cmath>
+
 #include "table/Carta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
@@ -75,7 +77,33 @@ void controllaTavolo(const Tavolo& t, Engine& e, std::vector<std::string>& guast
         guasti.push_back("cards unaccounted for: deck " + std::to_string(t.mazzo->n) + ", piles " +
                          std::to_string(sulTavolo) + ", removed " + std::to_string(tolte));
 
+    // A card takes presses only once revealed, and only a pile's top card is ever carried.
+    // A pressed card is drawn over every pile; a dragged one is also larger.
+    auto portata = [](const GameObject* c) {
+        return c->localScale().x == 0.6f || c->get<Sprite>()->layer == "Effetto";
+    };
+    for (int p = 0; p < 4; ++p) {
+        const auto& pila = t.pile[p];
+        for (size_t i = 0; i < pila.size(); ++i) {
+            const GameObject* c = pila[i];
+            const std::string dove = "pile " + std::to_string(p + 1) + " card " + std::to_string(i);
+            if (!c->get<Carta>()->enabled && c->get<BoxCollider>()->enabled)
+                guasti.push_back(dove + " takes presses before it is revealed");
+            if (portata(c) && i + 1 < pila.size())
+                guasti.push_back(dove + " is carried under the top");
+        }
+    }
+
     if (!inQuiete(t, e)) return;
+    // At rest every card lies on its pile's anchor, but for one in the player's hand.
+    const auto ancore = Carta::ancore();
+    for (int p = 0; p < 4; ++p)
+        for (const GameObject* c : t.pile[p]) {
+            const Vec3 a = ancore[static_cast<size_t>(p)];
+            const Vec3 q = c->position();
+            if (!portata(c) && (std::abs(q.x - a.x) > 1e-3f || std::abs(q.y - a.y) > 1e-3f))
+                guasti.push_back("pile " + std::to_string(p + 1) + " has a card off its place");
+        }
     // Removed cards come in fours of one value.
     if (tolte % 4 != 0) guasti.push_back("removed cards not in fours: " + std::to_string(tolte));
     // Two piles can lose a four at the same time, so their cards interleave under the holder:

@@ -43,9 +43,11 @@ bool tavoloFermo(const Tavolo& t, Engine& e);
 // Still, and the input gate open: a player may act.
 bool inQuiete(const Tavolo& t, Engine& e);
 
-// Appends one line for each broken rule: the cards are all accounted for on every frame; at rest,
-// removed cards come in fours of one value, a lost game has no move left, only the top card of a
-// pile takes presses and at most the top two are drawn. `t` must be complete.
+// Appends one line for each broken rule: on every frame the cards are all accounted for, no card
+// takes presses before it is revealed and none under a pile's top is carried; at rest, every card
+// lies on its pile's anchor, removed cards come in fours of one value, a lost game has no move
+// left, only the top card of a pile takes presses and at most the top two are drawn. `t` must be
+// complete.
 void controllaTavolo(const Tavolo& t, Engine& e, std::vector<std::string>& guasti);
 
 // Watches the input gate: it must not stay closed longer than `limite` seconds of game time

@@ -96,6 +96,7 @@ void registraContenutoConSuoni(Engine& engine, const AudioLibrary& suoni) {
     registraProva(engine);
     registraTavolo(engine);
     registraSchermate(engine);
+    aggiungiAvvisoSalvataggio(engine);
 }
 
 namespace {
@@ -199,11 +200,16 @@ class Scimmia {
         avvia();
     }
 
+    // Players' frames lie between 1/60 s and the window's cap, and a phone that stalls steps the
+    // cap itself, often several times over; the headless runner also takes none and longer ones.
     float durata() {
+        constexpr double kMinimo = 1.0 / 60, kCap = kFotogrammaMassimoFinestra, kOltre = 0.5;
         const double r = caso_.reale();
         if (r < 0.1) return 0;
-        if (r < 0.3) return 1.0f / 60;
-        return static_cast<float>(0.5 * (1 - caso_.reale()));  // (0, 0.5]
+        if (r < 0.3) return static_cast<float>(kMinimo);
+        if (r < 0.75) return static_cast<float>(kMinimo + (kCap - kMinimo) * caso_.reale());
+        if (r < 0.9) return kFotogrammaMassimoFinestra;
+        return static_cast<float>(kOltre - (kOltre - kCap) * caso_.reale());  // (cap, 0.5]
     }
 
     void passo(float dt) {
@@ -215,6 +221,8 @@ class Scimmia {
             return;
         }
         ++r_.frames;
+        if (dt >= 1.0f / 60 && dt <= kFotogrammaMassimoFinestra) ++r_.windowFrames;
+        if (dt == kFotogrammaMassimoFinestra) ++r_.cappedFrames;
         controlla();
         if (e_->quitRequested()) {
             const bool attesa = offline_ || (uscitaDa_ >= 0 && uscitaChiude_);

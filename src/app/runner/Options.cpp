@@ -1,5 +1,6 @@
 #include "app/runner/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <locale>
@@ -58,7 +59,8 @@ std::optional<double> parseNumber(std::string_view text) {
     in.imbue(std::locale::classic());
     double value = 0;
     in >> value;
-    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -77,12 +79,78 @@ std::optional<LocalTime> parseClock(std::string_view text) {
     return LocalTime{static_cast<int>(*hour), static_cast<int>(*minute)};
 }
 
+namespace {
+// The length of the well-formed UTF-8 character that `t` starts with, if a terminal only prints
+// it; 0 for anything else (ASCII is dealt with by the caller, C1 controls are not printed).
+std::size_t printableUtf8(std::string_view t) {
+    const auto byte = [t](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t n = 0;
+    char32_t cp = 0, least = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        n = 2, cp = lead & 0x1fu, least = 0x80;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        n = 3, cp = lead & 0x0fu, least = 0x800;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        n = 4, cp = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (t.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(i) & 0xc0u) != 0x80u) return 0;
+        cp = (cp << 6) | (byte(i) & 0x3fu);
+    }
+    const bool overlong = cp < least, surrogate = cp >= 0xd800 && cp <= 0xdfff;
+    if (overlong || surrogate || cp > 0x10ffff || cp < 0xa0) return 0;
+    return n;
+}
+}  // namespace
+
+std::string shown(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(text.size(), kShownBytes) * 4 + 32);
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t utf8 = c >= 0x80 ? printableUtf8(text.substr(i)) : 0;
+        const std::size_t n = utf8 > 0 ? utf8 : 1;
+        if (i + n > kShownBytes) break;  // a character is shown whole or not at all
+        if (utf8 > 0) {
+            out.append(text.substr(i, n));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\t' || c == '\r' || c == '\n') {
+            out += '\\';
+            out += c == '\t' ? 't' : c == '\r' ? 'r' : 'n';
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xfu];
+        }
+        i += n;
+    }
+    out += '"';
+    if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+const char* version() {
+    return MZ_VERSION;
+}
+
 std::string headlessUsage() {
     return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
            "[--offline] "
            "[SCRIPT]\n"
            "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
-           "       mazzetti-headless --monkey EVENTS [--seed N]\n";
+           "       mazzetti-headless --monkey EVENTS [--seed N]\n"
+           "       mazzetti-headless --help | --version\n";
 }
 
 ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
@@ -105,6 +173,9 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             result.help = true;
             return result;
+        } else if (a == "--version") {
+            result.version = true;
+            return result;
         } else if (a == "--store") {
             if (!value(v) || v.empty()) return fail("--store needs a path");
             o.store = v;
@@ -112,12 +183,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             const auto n = parseInteger(v, 0, 4294967295LL);
-            if (!n) return fail("--seed: not a number from 0 to 4294967295: \"" + v + "\"");
+            if (!n) return fail("--seed: not a number from 0 to 4294967295: " + shown(v));
             o.seed = static_cast<std::uint32_t>(*n);
         } else if (a == "--clock") {
             if (!value(v)) return fail("--clock needs a time HH:MM");
             o.clock = parseClock(v);
-            if (!o.clock) return fail("--clock: not a time from 00:00 to 23:59: \"" + v + "\"");
+            if (!o.clock) return fail("--clock: not a time from 00:00 to 23:59: " + shown(v));
             sawClock = true;
         } else if (a == "--offline") {
             o.offline = true;
@@ -125,32 +196,32 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             if (!value(v)) return fail("--bot needs a number of games");
             const auto n = parseInteger(v, 1, 1000000);
-            if (!n) return fail("--bot: not a number of games from 1 to 1000000: \"" + v + "\"");
+            if (!n) return fail("--bot: not a number of games from 1 to 1000000: " + shown(v));
             o.bot = true;
             o.botOptions.games = static_cast<int>(*n);
         } else if (a == "--monkey") {
             if (!value(v)) return fail("--monkey needs a number of events");
             const auto n = parseInteger(v, 1, 1000000000000LL);
-            if (!n) return fail("--monkey: not a number of events from 1 to 10^12: \"" + v + "\"");
+            if (!n) return fail("--monkey: not a number of events from 1 to 10^12: " + shown(v));
             o.monkey = true;
             o.monkeyOptions.events = *n;
         } else if (a == "--giri") {
             if (!value(v)) return fail("--giri needs 2, 4 or 6");
             const auto n = parseInteger(v, 2, 6);
-            if (!n || *n % 2 != 0) return fail("--giri: not 2, 4 or 6: \"" + v + "\"");
+            if (!n || *n % 2 != 0) return fail("--giri: not 2, 4 or 6: " + shown(v));
             o.botOptions.giri = static_cast<int>(*n);
             sawGiri = true;
         } else if (a == "--dt") {
             if (!value(v)) return fail("--dt needs a number of seconds");
             const auto d = parseNumber(v);
             if (!d || *d <= 0 || *d > 10)
-                return fail("--dt: not a number of seconds in (0, 10]: \"" + v + "\"");
+                return fail("--dt: not a number of seconds in (0, 10]: " + shown(v));
             o.botOptions.dt = static_cast<float>(*d);
             sawDt = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return fail("unknown option \"" + a + "\"");
+            return fail("unknown option " + shown(a));
         } else {
-            if (sawScript) return fail("only one script, please: \"" + a + "\"");
+            if (sawScript) return fail("only one script, please: " + shown(a));
             o.script = a;
             sawScript = true;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +20,22 @@ std::optional<double> parseNumber(std::string_view text);
 // "HH:MM" (or "H:MM"), 00:00 to 23:59.
 std::optional<LocalTime> parseClock(std::string_view text);
 
+// Text from a command line or a script, made fit for an error message on a terminal: in double
+// quotes, with control characters (escape sequences among them) and bytes that are not UTF-8
+// written as \xNN, and cut after its first kShownBytes bytes (then "... (N bytes)"), so that a
+// hostile or binary line can neither drive the terminal nor flood it. The cut leaves room for a
+// long path or script line.
+constexpr std::size_t kShownBytes = 200;
+std::string shown(std::string_view text);
+
+// The game's version, as the build gives it.
+const char* version();
+
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
 //   mazzetti-headless --monkey EVENTS [--seed N]
+//   mazzetti-headless --help | --version
 struct HeadlessOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
     // forgotten at exit.
@@ -42,6 +55,7 @@ struct HeadlessOptions {
 struct ParsedOptions {
     HeadlessOptions options;
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: the command line is wrong (exit status 2)
 };
 

@@ -1,7 +1,11 @@
 #include "app/runner/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "app/runner/Options.h"
@@ -45,16 +49,6 @@ std::vector<std::string_view> fields(std::string_view line) {
     throw ScriptError(message);
 }
 
-std::string inQuotes(std::string_view s) {
-    // Built by appending: g++ 12 at -O3 misreads `"\"" + std::string(s)`.
-    std::string q;
-    q.reserve(s.size() + 2);
-    q += '"';
-    q += s;
-    q += '"';
-    return q;
-}
-
 void arity(const std::vector<std::string_view>& f, size_t minArgs, size_t maxArgs,
            const char* usage) {
     const size_t n = f.size() - 1;
@@ -65,14 +59,14 @@ long long count(std::string_view command, std::string_view text, long long min, 
     const auto n = parseInteger(text, min, max);
     if (!n)
         fault(std::string(command) + ": not a whole number from " + std::to_string(min) + " to " +
-              std::to_string(max) + ": " + inQuotes(text));
+              std::to_string(max) + ": " + shown(text));
     return *n;
 }
 
 double number(std::string_view command, std::string_view text, double limit) {
     const auto v = parseNumber(text);
-    if (!v) fault(std::string(command) + ": not a number: " + inQuotes(text));
-    if (std::abs(*v) > limit) fault(std::string(command) + ": out of range: " + inQuotes(text));
+    if (!v) fault(std::string(command) + ": not a number: " + shown(text));
+    if (std::abs(*v) > limit) fault(std::string(command) + ": out of range: " + shown(text));
     return *v;
 }
 
@@ -80,7 +74,7 @@ float frameLength(std::string_view command, std::string_view text, bool zeroAllo
     const double dt = number(command, text, ScriptRunner::kMaxDt);
     if (dt < 0 || (!zeroAllowed && dt == 0))
         fault(std::string(command) + ": DT must be " + (zeroAllowed ? "from 0" : "above 0") +
-              " to 10 seconds: " + inQuotes(text));
+              " to 10 seconds: " + shown(text));
     return static_cast<float>(dt);
 }
 
@@ -104,7 +98,21 @@ int ScriptRunner::run(std::istream& script, std::ostream& errors) {
             return kGameFault;
         }
     }
+    // A read that failed (a folder on standard input, a disk error) is not the script's end.
+    if (script.bad()) {
+        errors << "line " << lineNumber + 1 << ": cannot read the script\n";
+        return kScriptFault;
+    }
     return kOk;
+}
+
+std::string ScriptRunner::openScript(const std::string& path, std::ifstream& file) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return "cannot read the script " + shown(path) + ": it is a folder";
+    file.open(path);
+    if (!file) return "cannot read the script " + shown(path);
+    return {};
 }
 
 void ScriptRunner::frames(long long n, float dt) {
@@ -121,7 +129,7 @@ Vec2 ScriptRunner::screenOf(Vec3 world) const {
 
 GameObject& ScriptRunner::liveObject(std::string_view name) const {
     GameObject* o = engine_.find(std::string(name));
-    if (!o) fault("no live object named " + inQuotes(name));
+    if (!o) fault("no live object named " + shown(name));
     return *o;
 }
 
@@ -149,7 +157,7 @@ void ScriptRunner::execute(std::string_view line) {
     if (cmd == "load") {
         arity(f, 1, 1, "a scene name");
         const std::string name(f[1]);
-        if (!engine_.hasScene(name)) fault("no scene named " + inQuotes(name));
+        if (!engine_.hasScene(name)) fault("no scene named " + shown(name));
         if (over) return;
         engine_.loadSceneNow(name);
         frame();
@@ -173,7 +181,7 @@ void ScriptRunner::execute(std::string_view line) {
     } else if (cmd == "run") {
         arity(f, 1, 2, "SECONDS [DT]");
         const double seconds = number(cmd, f[1], 1e9);
-        if (seconds < 0) fault("run: SECONDS must not be negative: " + inQuotes(f[1]));
+        if (seconds < 0) fault("run: SECONDS must not be negative: " + shown(f[1]));
         const float dt = f.size() > 2 ? frameLength(cmd, f[2], false) : 1.0f / 60;
         // A hair under, so that 1.0 s of 1/60 s frames is 60 frames and not 61.
         const double n = std::ceil(seconds / dt - 1e-9);
@@ -200,10 +208,17 @@ void ScriptRunner::execute(std::string_view line) {
         arity(f, 1, 1, "an object name");
         if (over) return;
         GameObject& o = liveObject(f[1]);
-        if (!o.get<UiButton>()) fault("object " + inQuotes(f[1]) + " has no button");
+        if (!o.get<UiButton>()) fault("object " + shown(f[1]) + " has no button");
         const Vec3 p = o.position();  // user-interface positions are screen pixels
         engine_.pointerPressed({p.x, p.y});
         engine_.pointerReleased({p.x, p.y});
+        frame();
+    } else if (cmd == "key") {
+        arity(f, 1, 1, "a key name");
+        const auto key = keyNamed(f[1]);
+        if (!key) fault("unknown key " + shown(f[1]) + " (" + keyNames() + ")");
+        if (over) return;
+        engine_.keyPressed(*key);
         frame();
     } else if (cmd == "offline" || cmd == "online") {
         arity(f, 0, 0, "nothing more");
@@ -213,14 +228,18 @@ void ScriptRunner::execute(std::string_view line) {
         dump();
     } else if (cmd == "size") {
         arity(f, 2, 2, "W H");
-        const int w = static_cast<int>(count(cmd, f[1], 1, 16384));
-        const int h = static_cast<int>(count(cmd, f[2], 1, 16384));
+        const int w = static_cast<int>(count(cmd, f[1], 1, std::numeric_limits<int>::max()));
+        const int h = static_cast<int>(count(cmd, f[2], 1, std::numeric_limits<int>::max()));
+        if (std::max(w, h) > kMaxScreenLong || std::min(w, h) > kMaxScreenShort)
+            fault("size: " + std::to_string(w) + " x " + std::to_string(h) +
+                  " is larger than any screen (at most " + std::to_string(kMaxScreenLong) + " x " +
+                  std::to_string(kMaxScreenShort) + ", either way up)");
         hooks_.resize(w, h);
     } else if (cmd == "screenshot") {
         arity(f, 1, 1, "a file path");
         hooks_.screenshot(std::string(f[1]));
     } else {
-        fault("unknown command " + inQuotes(cmd));
+        fault("unknown command " + shown(cmd));
     }
 }
 

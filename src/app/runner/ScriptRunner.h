@@ -54,9 +54,11 @@ class ScriptError : public std::runtime_error {
 //                         the pointer at the table point (X, Y, 0), then one frame
 //   tap NAME              press on the live object NAME, a frame, release there, a frame
 //   click NAME            a click on the centre of NAME's button, then one frame
+//   key NAME              a key pressed (back, tab, shift-tab, up, down, left, right, enter,
+//                         space, 1 to 4, d, r), then one frame
 //   offline | online      network reachability from now on
 //   dump                  the state as one JSON line on `out`; clears the recorded events
-//   size W H              the screen size in pixels
+//   size W H              the screen size in pixels (at most an 8K screen)
 //   screenshot PATH       a picture of the screen (window programs only)
 // A lone frame (after load, pointer commands, click) lasts as long as the last frame asked for
 // by frames or run (1/60 s until then). Once the game has quit, commands that step frames do
@@ -69,12 +71,20 @@ class ScriptRunner {
 
     static constexpr long long kMaxFrames = 10'000'000;
     static constexpr double kMaxDt = 10;
+    // `size` takes no more than the largest screens made, 8K (7680 x 4320) either way up: every
+    // frame is drawn at the size asked for, and 16384 x 16384 took gigabytes and seconds a frame.
+    static constexpr int kMaxScreenLong = 7680;
+    static constexpr int kMaxScreenShort = 4320;
 
     ScriptRunner(Engine& engine, ScriptHooks& hooks, std::ostream& out);
 
     // Runs the script to its end, or to its first fault, which is reported as "line N: message"
-    // on `errors`. Returns kOk, kScriptFault or kGameFault.
+    // on `errors` (a script that cannot be read any further is a fault too). Returns kOk,
+    // kScriptFault or kGameFault.
     int run(std::istream& script, std::ostream& errors);
+    // Opens the script file `path` for run(). Returns what is wrong, for the user (a missing or
+    // unreadable file, a folder), or nothing.
+    static std::string openScript(const std::string& path, std::ifstream& file);
     // One line of script (a blank or comment line does nothing). Throws ScriptError for a fault
     // of the script; the game's own exceptions pass through.
     void execute(std::string_view line);

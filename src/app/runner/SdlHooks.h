@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "platform/sdl/SdlApp.h"
@@ -18,11 +19,12 @@ class SdlHooks final : public ScriptHooks {
     SdlHooks(SdlApp& app, ScriptedHost& host) : app_(app), host_(host) {}
 
     void step(float dt) override {
-        // The script is the only pointer: a mouse or finger on the window would make the
-        // replay depend on who is watching it.
+        // The script is the only pointer and keyboard: a mouse, finger or key on the window
+        // would make the replay depend on who is watching it.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
         SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
         if (!app_.pumpEvents()) {
             // The window was closed: the script ends here, as when the game quits.
             app_.engine().quit();
@@ -32,7 +34,7 @@ class SdlHooks final : public ScriptHooks {
     }
     void setOnline(bool online) override { host_.online = online; }
     void screenshot(const std::string& path) override {
-        if (!app_.screenshot(path)) throw ScriptError("screenshot: cannot write " + path);
+        if (!app_.screenshot(path)) throw ScriptError("screenshot: cannot write " + shown(path));
     }
     void resize(int width, int height) override {
         app_.resize(width, height);

@@ -79,6 +79,9 @@ SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
 }  // namespace
 
 SdlApp::SdlLibrary::SdlLibrary() {
+    // A phone's Back button comes to the game as a key, the screen's way back, instead of
+    // leaving the app behind the player's back.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
 }
@@ -87,10 +90,68 @@ SdlApp::SdlLibrary::~SdlLibrary() {
     SDL_Quit();
 }
 
+std::optional<Key> keyFromSdl(const SDL_Keysym& key, bool repeat) {
+    struct ByPlace {
+        SDL_Scancode scancode;
+        Key key;
+    };
+    static constexpr ByPlace kByPlace[] = {
+        {SDL_SCANCODE_1, Key::Digit1},     {SDL_SCANCODE_2, Key::Digit2},
+        {SDL_SCANCODE_3, Key::Digit3},     {SDL_SCANCODE_4, Key::Digit4},
+        {SDL_SCANCODE_KP_1, Key::Digit1},  {SDL_SCANCODE_KP_2, Key::Digit2},
+        {SDL_SCANCODE_KP_3, Key::Digit3},  {SDL_SCANCODE_KP_4, Key::Digit4},
+        {SDL_SCANCODE_AC_BACK, Key::Back},
+    };
+    struct ByLabel {
+        SDL_Keycode sym;
+        Key key;
+    };
+    static constexpr ByLabel kByLabel[] = {
+        {SDLK_ESCAPE, Key::Back}, {SDLK_AC_BACK, Key::Back}, {SDLK_TAB, Key::Tab},
+        {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},    {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_SPACE, Key::Space}, {SDLK_d, Key::D},          {SDLK_r, Key::R},
+    };
+    std::optional<Key> k;
+    for (const ByPlace& p : kByPlace)
+        if (key.scancode == p.scancode) k = p.key;
+    for (const ByLabel& l : kByLabel)
+        if (!k && key.sym == l.sym) k = l.key;
+    if (k == Key::Tab && (key.mod & KMOD_SHIFT)) k = Key::BackTab;
+    const bool moves = k == Key::Tab || k == Key::BackTab || k == Key::Up || k == Key::Down ||
+                       k == Key::Left || k == Key::Right;
+    if (repeat && !moves) return std::nullopt;
+    return k;
+}
+
+WindowSize firstWindowSize(int usableWidth, int usableHeight, int decorationsWidth,
+                           int decorationsHeight) {
+    // Never smaller than this, however little room the display has.
+    constexpr int kMinWidth = 90, kMinHeight = 160;
+    const long long w = std::max(usableWidth - decorationsWidth, kMinWidth);
+    const long long h = std::max(usableHeight - decorationsHeight, kMinHeight);
+    // 540 x 960 is 9 x 16: the tallest that fits, then the width of that height.
+    const long long height = std::min(h, w * 16 / 9);
+    return {static_cast<int>(std::max<long long>(height * 9 / 16, kMinWidth)),
+            static_cast<int>(std::max<long long>(height, kMinHeight))};
+}
+
 SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int width = options.width, height = options.height;
+    if (options.fitDisplay) {
+        // The window opens centred on the first display; its frame is not known yet.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            fitted_ = firstWindowSize(usable.w, usable.h, 0, 0);
+            width = fitted_.width;
+            height = fitted_.height;
+            fitting_ = true;
+            fitUntil_ = SDL_GetTicks() + 3000;
+        }
+    }
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
     sdlRenderer_ = createRenderer(window_, software_);
     if (!sdlRenderer_) {
@@ -102,6 +163,8 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
     firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());
     updateScreenSize(true);
+    // Some window managers have framed it by now.
+    if (fitting_) fitDecorations();
 }
 
 SdlApp::~SdlApp() {
@@ -135,6 +198,29 @@ void SdlApp::updateScreenSize(bool now) {
     engine_->requestScreenSize(w, h);
 }
 
+void SdlApp::fitDecorations() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool known = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                       (top > 0 || left > 0 || bottom > 0 || right > 0);
+    if (!known) {
+        // A window without a frame (no window manager, or one that does not say) keeps its size.
+        if (SDL_TICKS_PASSED(SDL_GetTicks(), fitUntil_)) fitting_ = false;
+        return;
+    }
+    fitting_ = false;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const WindowSize size = firstWindowSize(usable.w, usable.h, left + right, top + bottom);
+    if (size.width == fitted_.width && size.height == fitted_.height) return;
+    fitted_ = size;
+    SDL_SetWindowSize(window_, size.width, size.height);
+    // Centred with its frame in the usable area; the position is that of the inside.
+    SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - size.height) / 2);
+    updateScreenSize(false);
+}
+
 void SdlApp::resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
     updateScreenSize(true);
@@ -165,6 +251,11 @@ void SdlApp::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // Another size than the game's first (the player's, the window manager's):
+                    // it is theirs to keep.
+                    if (fitting_ &&
+                        (e.window.data1 != fitted_.width || e.window.data2 != fitted_.height))
+                        fitting_ = false;
                     updateScreenSize(false);
                     renderer_->invalidate();
                     break;
@@ -209,6 +300,10 @@ void SdlApp::handle(const SDL_Event& e) {
             fromWindow(e.button.x, e.button.y, at);
             engine.pointerReleased(at);
             break;
+        case SDL_KEYDOWN:
+            if (const auto key = keyFromSdl(e.key.keysym, e.key.repeat != 0))
+                engine.keyPressed(*key);
+            break;
         // One pointer: the first finger down, until it lifts.
         case SDL_FINGERDOWN:
             if (fingerDown_ || mouseDown_) break;
@@ -236,6 +331,7 @@ void SdlApp::handle(const SDL_Event& e) {
 bool SdlApp::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (fitting_) fitDecorations();
     return running();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,20 @@
 #include "SdlRenderer.h"
 
 namespace mz {
+
+// The game's key for a key pressed in the window, if it is one the game uses. Letters go by what
+// the key says (D is D on any layout), digits by where they are (the row above the letters, whose
+// keys need Shift for a digit on some layouts, and the keypad). A held key repeats only where that
+// helps: the Tab and arrow keys that move the focus.
+std::optional<Key> keyFromSdl(const SDL_Keysym& key, bool repeat);
+
+// The window's first size: the game's portrait shape (540 x 960), as large as fits in the
+// display's usable area less the window's decorations, in screen coordinates.
+struct WindowSize {
+    int width, height;
+};
+WindowSize firstWindowSize(int usableWidth, int usableHeight, int decorationsWidth,
+                           int decorationsHeight);
 
 // The game in a window: SDL, the window, sound, and an engine wired to them.
 //
@@ -24,6 +39,9 @@ class SdlApp {
     struct Options {
         int width = 540;  // window size in screen coordinates
         int height = 960;
+        // Instead of the size above, the first window fits the display (firstWindowSize): for the
+        // player's game, whose display is not known beforehand; scripts and tests keep theirs.
+        bool fitDisplay = false;
         std::string title = "Mazzetti";
         // The operating system as the engine sees it; null for the app's own SdlHost. A script
         // runner passes a wrapper that can fix the clock and the network. Must outlive the app.
@@ -80,6 +98,8 @@ class SdlApp {
     bool fromWindow(int x, int y, Vec2& at) const;
     bool fromTouch(float x, float y, Vec2& at) const;
     void handle(const SDL_Event& e);
+    // Once the window manager has framed the window, shrinks it so that the frame fits too.
+    void fitDecorations();
 
     // Declared in the order they must come up (and go down in reverse).
     struct SdlLibrary {
@@ -100,6 +120,10 @@ class SdlApp {
     SDL_FingerID finger_ = 0;
     int outputW_ = 0, outputH_ = 0;
     int windowW_ = 0, windowH_ = 0;
+    // The first size still waits for the window's decorations to be known, until this tick.
+    bool fitting_ = false;
+    Uint32 fitUntil_ = 0;
+    WindowSize fitted_{0, 0};
     std::function<void()> firstPresent_;
     bool software_ = false;
 };

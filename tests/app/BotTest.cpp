@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/runner/Bot.h"
+
+namespace mz {
+namespace {
+
+// Whole games through the pointer, with frames as short as a window steps and as long as the
+// runner takes: every game is won or lost, with no broken rule and no stuck game. Each wait of
+// the table lasts at least one frame, so long frames make a game long in seconds, not stuck.
+TEST(BotTest, EveryFrameLengthPlaysGamesToTheirEnd) {
+    for (float dt : {1.0f / 60, 1.0f, 3.0f, 10.0f}) {
+        std::ostringstream out;
+        const int esito = runBot({3, 4, 4242, dt}, out);
+        EXPECT_EQ(esito, 0) << "frames of " << dt << " s:\n" << out.str();
+        EXPECT_EQ(out.str().find("stuck"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("violations 0 "), std::string::npos) << out.str();
+    }
+}
+
+}  // namespace
+}  // namespace mz
