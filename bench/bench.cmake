@@ -1,6 +1,6 @@
 # The floors the whole-program figures are measured against (bench/RESULTS.md): programs that do
 # only what any SDL game must. Each has its own main, so it is kept out of mz_bench's glob.
-set(_floors ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
+set(_floors ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp ${CMAKE_CURRENT_LIST_DIR}/xprobe.cpp)
 if(TARGET mz_bench)
   get_target_property(_bench_srcs mz_bench SOURCES)
   list(REMOVE_ITEM _bench_srcs ${_floors})
@@ -10,3 +10,12 @@ endif()
 add_executable(mz_floor_sdl ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
 target_compile_options(mz_floor_sdl PRIVATE ${MZ_WARNINGS})
 target_link_libraries(mz_floor_sdl PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
+
+# The outside yardstick of the whole-program figures (scripts/bench --window): X11's DAMAGE and
+# XTEST extensions, where their development files are installed.
+pkg_check_modules(MZ_XPROBE QUIET IMPORTED_TARGET x11 xdamage xtst)
+if(MZ_XPROBE_FOUND)
+  add_executable(mz_xprobe ${CMAKE_CURRENT_LIST_DIR}/xprobe.cpp)
+  target_compile_options(mz_xprobe PRIVATE ${MZ_WARNINGS})
+  target_link_libraries(mz_xprobe PRIVATE PkgConfig::MZ_XPROBE)
+endif()

@@ -1,7 +1,10 @@
-// The floor under the window program's start-up time and memory: SDL alone opens the window the
-// game opens, with the renderer it picks, draws one frame of the table's green and ends. No game,
-// no pictures, no text, no sound (unless --mixer opens the mixer as the game does).
-//   mz_floor_sdl [--size W H] [--frames N] [--mixer]
+// The floor under the window program's figures: SDL alone opens the window the game opens and
+// clears it to the table's green, N frames (one by default) or, with --run, at 60 frames a
+// second until the window is closed. No game, no pictures, no text, no sound (unless --mixer
+// opens the mixer as the game does). --renderer gl or software chooses SDL's renderer as the game
+// would with that renderer (the software one straight into the window's image); by default, SDL's
+// first choice.
+//   mz_floor_sdl [--size W H] [--frames N | --run] [--mixer] [--renderer gl|software]
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -12,7 +15,8 @@
 
 int main(int argc, char** argv) {
     int w = 540, h = 960, frames = 1;
-    bool mixer = false;
+    bool mixer = false, run = false;
+    const char* renderer = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
             w = std::atoi(argv[++i]);
@@ -21,8 +25,16 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--mixer") == 0) {
             mixer = true;
+        } else if (std::strcmp(argv[i], "--run") == 0) {
+            run = true;
+        } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "gl") == 0 ||
+                    std::strcmp(argv[i + 1], "software") == 0)) {
+            renderer = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: mz_floor_sdl [--size W H] [--frames N] [--mixer]\n");
+            std::fprintf(stderr,
+                         "usage: mz_floor_sdl [--size W H] [--frames N | --run] [--mixer] "
+                         "[--renderer gl|software]\n");
             return 2;
         }
     }
@@ -44,17 +56,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = nullptr;
+    if (renderer && std::strcmp(renderer, "software") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (renderer) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!r) {
         std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
         return 1;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (int f = 0; f < frames; ++f) {
+    bool quit = false;
+    const Uint64 period = SDL_GetPerformanceFrequency() / 60;
+    Uint64 deadline = SDL_GetPerformanceCounter();
+    for (int f = 0; run ? !quit : f < frames; ++f) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) quit = true;
         SDL_SetRenderDrawColor(r, 12, 58, 34, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
@@ -65,6 +89,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "first frame at %lld\n",
                          static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
         }
+        if (!run) continue;
+        // Paced as the game paces its loop.
+        deadline += period;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now < deadline)
+            SDL_Delay(static_cast<Uint32>((deadline - now) * 1000 / SDL_GetPerformanceFrequency()));
+        else
+            deadline = now;
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);

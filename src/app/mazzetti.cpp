@@ -96,6 +96,19 @@ void mettiIcona(SDL_Window* window, cairo_surface_t* s) {
     SDL_FreeSurface(icon);
 }
 
+// What the player keeps is in the store: once it is closed, the program leaves at once. Taking
+// SDL down would wait for the mixer's thread to finish its buffer, and the process's own exit
+// for any sound still being made on its threads; neither result is wanted any more.
+[[noreturn]] void leave(mz::SdlApp& app, std::unique_ptr<mz::KeyValueStore>& store,
+                        StartupTimes& times, int status) {
+    app.endGame();
+    store.reset();
+    times.mark("closing");
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +150,7 @@ int main(int argc, char** argv) {
     }
 
     // The player who gave the window a file that is not the game's still gets a game.
-    const std::unique_ptr<mz::KeyValueStore> store =
+    std::unique_ptr<mz::KeyValueStore> store =
         mz::openSettings(args.shared.store, std::cerr, mz::ForeignSettings::PlayWithoutSaving);
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
@@ -166,7 +179,8 @@ int main(int argc, char** argv) {
         if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
         times.mark("hosts");
         mz::SdlApp app(*store, options);
-        times.mark("window, renderer and sound device");
+        times.mark(app.softwareRendering() ? "window, software renderer and sound device"
+                                           : "window, GPU renderer and sound device");
         mettiIcona(app.window(), icona.get().get());
         times.mark("icon");
         mz::Engine& engine = app.engine();
@@ -199,15 +213,17 @@ int main(int argc, char** argv) {
             mz::SdlHooks hooks(app, host);
             mz::ScriptRunner runner(engine, hooks, std::cout);
             const int status = runner.run(script, std::cerr);
-            if (status != mz::ScriptRunner::kOk) return status;
+            if (status != mz::ScriptRunner::kOk) leave(app, store, times, status);
         } else {
             engine.loadSceneNow(scene);
             times.mark("first scene");
             app.run(args.frames);
             times.mark("frames");
         }
-        if (!args.screenshot.empty() && !app.screenshot(args.screenshot)) return 1;
+        if (!args.screenshot.empty() && !app.screenshot(args.screenshot))
+            leave(app, store, times, 1);
         times.mark("screenshot");
+        leave(app, store, times, 0);
     } catch (const std::exception& e) {
         std::cerr << "mazzetti: " << e.what() << "\n";
         return 1;

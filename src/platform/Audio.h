@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +14,33 @@ namespace mz {
 
 // Sound as the game sees it: clips by name, and sources that play them.
 
-// A clip: 16-bit interleaved stereo PCM at 44100 Hz, made by the game's own synthesiser.
+// Samples made as they are played, for a clip too long to hold whole (the music).
+class AudioStream {
+  public:
+    virtual ~AudioStream() = default;
+    // Writes up to `frames` frames (interleaved stereo) from where the last call ended; fewer
+    // only at the clip's end. Until the stream is ready to play it writes silence and stays at
+    // the start. Never waits: the mixer calls it.
+    virtual size_t read(std::int16_t* out, size_t frames) = 0;
+    // Back to the first frame.
+    virtual void rewind() = 0;
+    // Whether read() would play now rather than write silence while the stream gets ready.
+    virtual bool ready() const { return true; }
+};
+
+// A clip: 16-bit interleaved stereo PCM at 44100 Hz, made by the game's own synthesiser. Held
+// whole in `samples`, or streamed: `stream` makes a fresh player from the first frame, each
+// player making `streamFrames` frames.
 struct AudioClip {
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
     std::string name;
     std::vector<std::int16_t> samples;
-    double seconds() const { return double(samples.size()) / (kRate * kChannels); }
+    std::function<std::unique_ptr<AudioStream>()> stream = nullptr;
+    size_t streamFrames = 0;
+    bool streamed() const { return static_cast<bool>(stream); }
+    size_t frames() const { return streamed() ? streamFrames : samples.size() / kChannels; }
+    double seconds() const { return double(frames()) / kRate; }
 };
 
 // Clips by name. A clip may still be in the making when it is added (the game synthesises its

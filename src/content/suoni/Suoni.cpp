@@ -1,4 +1,5 @@
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -17,14 +18,26 @@ AudioClip fai(const suoni::Ricetta& r) {
 }
 }  // namespace
 
-// Every clip is synthesised here: the game ships no recorded sound. Making them all takes longer
-// than opening the window, so each is made on its own thread and this returns at once: the
-// library waits for a clip only if it is played before it is ready, and the first screen plays
-// none. Each job is pure, so the clips are the same whichever finishes first.
+// Every clip is synthesised here: the game ships no recorded sound. The effects are short and
+// made whole, each on its own thread, and this returns at once: the library waits for one only if
+// it is played before it is ready. The music is long: each piece is written down as a score and
+// made as it plays, into a small buffer; only its loudness and a loop's tail are worked out ahead,
+// on a thread of its own when it is first played, and it plays silence until they are ready.
+// Each job is pure, so the clips are the same whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
-    auto tutte = suoni::brani();  // the music first: the longest to make
-    for (const suoni::Ricetta& r : suoni::effetti()) tutte.push_back(r);
-    for (const suoni::Ricetta& r : tutte) {
+    for (const suoni::Spartito& s : suoni::brani()) {
+        // Even writing the scores takes a few milliseconds: on their threads too.
+        auto scrivi = [s] {
+            return suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
+                                       true);
+        };
+        try {
+            sounds.add(s.nome, std::async(std::launch::async, scrivi).share());
+        } catch (const std::system_error&) {
+            sounds.add(scrivi());
+        }
+    }
+    for (const suoni::Ricetta& r : suoni::effetti()) {
         try {
             sounds.add(r.nome, std::async(std::launch::async, fai, r).share());
         } catch (const std::system_error&) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "SuoniSintesi.h"
 #include "platform/Audio.h"
 
 // The game's clips, in two families: the short effects and the four pieces of music.
@@ -14,7 +15,12 @@ struct Ricetta {
     AudioClip (*fai)();
 };
 std::vector<Ricetta> effetti();
-std::vector<Ricetta> brani();
+// How to write one piece of music: its clip's name and its score.
+struct Spartito {
+    const char* nome;
+    Partitura (*scrivi)();
+};
+std::vector<Spartito> brani();
 
 // Bar lengths of the looping pieces, in frames: a loop is a whole number of bars, so its seam
 // falls on a downbeat.

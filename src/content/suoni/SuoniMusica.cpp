@@ -7,9 +7,9 @@
 #include "SuoniBrani.h"
 #include "SuoniSintesi.h"
 
-// The game's four pieces, written as note tables and rendered at start-up.
-// Loops are rendered with a few seconds of spare room after their last bar; the tails that ring
-// into it are folded back onto the first bars, so the seam sounds like any other bar line.
+// The game's four pieces, written as note tables into scores, and played from them as they
+// sound. Loops are written with a few seconds of spare room after their last bar; the tails that
+// ring into it are folded back onto the first bars, so the seam sounds like any other bar line.
 
 namespace mz::suoni {
 
@@ -18,9 +18,9 @@ namespace {
 constexpr float kRmsMusica = 0.09f;
 constexpr float kPiccoMusica = 0.75f;
 
-// A piece being rendered: its buffer and the length of one table unit in frames.
+// A piece being written: its score and the length of one table unit in frames.
 struct Brano {
-    Stereo buf;
+    Partitura buf;
     double unita;
     long a(double u) const { return long(std::lround(u * unita)); }
     float secondi(double u) const { return float(u * unita / kCampioni); }
@@ -98,20 +98,22 @@ int terzaSotto(int midi) {
     return n;
 }
 
-AudioClip finisciMusica(const char* nome, Brano& b, long giro) {
-    if (giro > 0) ripiega(b.buf, std::size_t(giro));
-    // Pieces are matched by loudness, with the peak kept well clear of clipping.
-    const float p = picco(b.buf);
-    const float rms = rmsMedio(b.buf);
-    const float g = rms > 0 ? std::min(kRmsMusica / rms, kPiccoMusica / p) : 1.0f;
-    return comeClip(nome, b.buf, g);
+// Pieces are matched by loudness, with the peak kept well clear of clipping.
+float guadagnoMusica(float picco, float rms) {
+    return rms > 0 ? std::min(kRmsMusica / rms, kPiccoMusica / picco) : 1.0f;
+}
+
+Partitura finisciMusica(Brano& b, long giro) {
+    b.buf.giro = giro;
+    b.buf.guadagno = guadagnoMusica;
+    return std::move(b.buf);
 }
 
 // --- The menu: a light tarantella in A minor, 6/8, mandolin over guitar and tambourine. ---
 
-AudioClip musicaMenu() {
+Partitura musicaMenu() {
     constexpr int kBattute = 24;
-    Brano b{Stereo(std::size_t(kBattute * kBattutaMenu + frame(2.0))), double(kBattutaMenu) / 6};
+    Brano b{Partitura(long(kBattute * kBattutaMenu + frame(2.0))), double(kBattutaMenu) / 6};
 
     // A (bars 1-8), B (9-16) in the relative major, A again with a second mandolin in thirds.
     const char* kA =
@@ -164,14 +166,14 @@ AudioClip musicaMenu() {
         tamburo(b.buf, b.a(u + 3), 90, 0.2f, 0.07f, 0);
     }
     riverbero(b.buf, 0.35f, 0.16f, 8000);
-    return finisciMusica("musica_menu", b, kBattute * kBattutaMenu);
+    return finisciMusica(b, kBattute * kBattutaMenu);
 }
 
 // --- The table: a calm café piece in F, 4/4: vibraphone over guitar, bass and brushes. ---
 
-AudioClip musicaGioco() {
+Partitura musicaGioco() {
     constexpr int kBattute = 16;
-    Brano b{Stereo(std::size_t(kBattute * kBattutaGioco + frame(2.5))), double(kBattutaGioco) / 4};
+    Brano b{Partitura(long(kBattute * kBattutaGioco + frame(2.5))), double(kBattutaGioco) / 4};
 
     const Melodia melodia = leggi(
         "r a4 c5 e5 | d5:3 c5 | bb4:2 a4 g4 | a4:3 r | r e5 g5 e5 | f5:2 d5:2 | d5 c5 bb4 a4 | "
@@ -238,14 +240,14 @@ AudioClip musicaGioco() {
         spazzola(b.buf, b.a(u + 3), 0.3f, 0.06f, 0.35f, rumore);
     }
     riverbero(b.buf, 0.6f, 0.22f, 5500);
-    return finisciMusica("musica_gioco", b, kBattute * kBattutaGioco);
+    return finisciMusica(b, kBattute * kBattutaGioco);
 }
 
 // --- Victory: a short fanfare in C, brass over a strummed guitar, ending on a shower of bells.
 
-AudioClip musicaVittoria() {
+Partitura musicaVittoria() {
     // Sixths of a beat of half a second, so the opening triplet lands on whole units.
-    Brano b{Stereo(std::size_t(frame(5.0))), 22050.0 / 6};
+    Brano b{Partitura(long(frame(5.0))), 22050.0 / 6};
     const Melodia alta = leggi("g4:2 g4:2 g4:2 | c5:6 | g4:3 c5:3 | e5:6 | g5:3 e5:3 | c6:18", 6);
     const Melodia bassa = leggi("r:6 | e4:6 | d4:3 e4:3 | g4:6 | b4:3 g4:3 | g4:18", 6);
     for (const Nota& n : alta.note) {
@@ -294,14 +296,14 @@ AudioClip musicaVittoria() {
     }
     riverbero(b.buf, 0.5f, 0.2f, 9000);
     dissolvenze(b.buf, 0.0f, 0.5f);
-    return finisciMusica("musica_vittoria", b, 0);
+    return finisciMusica(b, 0);
 }
 
 // --- Defeat: a gentle phrase falling to A, on vibraphone and a soft piano. ---
 
-AudioClip musicaPerso() {
+Partitura musicaPerso() {
     // Half beats of 0.375 s.
-    Brano b{Stereo(std::size_t(frame(4.6))), 33075.0 / 2};
+    Brano b{Partitura(long(frame(4.6))), 33075.0 / 2};
     const Melodia frase = leggi("e5:2 d5 c5 b4:2 a4:5", 2);
     for (const Nota& n : frase.note) {
         Campana v{.freq = frequenzaNota(float(n.midi)),
@@ -338,12 +340,12 @@ AudioClip musicaPerso() {
     }
     riverbero(b.buf, 0.6f, 0.25f, 6000);
     dissolvenze(b.buf, 0.0f, 0.6f);
-    return finisciMusica("musica_perso", b, 0);
+    return finisciMusica(b, 0);
 }
 
 }  // namespace
 
-std::vector<Ricetta> brani() {
+std::vector<Spartito> brani() {
     return {{"musica_menu", musicaMenu},
             {"musica_gioco", musicaGioco},
             {"musica_vittoria", musicaVittoria},

@@ -4,27 +4,23 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace mz::suoni {
 
 namespace {
 
-inline void aggiungi(Stereo& out, long i, float v, Guadagni g) {
-    out.l[std::size_t(i)] += v * g.l;
-    out.r[std::size_t(i)] += v * g.r;
-}
-
 // How many of a voice's frames fit before the buffer ends.
-inline long fine(const Stereo& out, long inizio, long lunghezza) {
-    return std::min<long>(lunghezza, long(out.frames()) - inizio);
+inline long fine(long disponibili, long lunghezza) {
+    return std::min<long>(lunghezza, disponibili);
 }
-
-constexpr int kBlocco = 64;
 
 // Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
-// keeps the start-up synthesis fast.
+// keeps the synthesis fast.
 void senoBlocco(const float* __restrict in, float* __restrict out) {
     for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
 }
@@ -33,30 +29,43 @@ inline float giro(float fase) {
     return fase - float(int(fase));
 }
 
+// Adds m mono values, panned, into a stereo buffer: the one sum a voice's samples take, whole
+// or played a block at a time, so both add alike.
+inline void versaIn(float* __restrict l, float* __restrict r, const float* v, int m, Guadagni g) {
+    for (int i = 0; i < m; ++i) {
+        l[i] += v[i] * g.l;
+        r[i] += v[i] * g.r;
+    }
+}
+
 // Adds the first `m` values of a mono block at frame `inizio`.
 void versa(Stereo& out, long inizio, const float* v, int m, Guadagni g) {
-    float* l = out.l.data();
-    float* r = out.r.data();
-    if (inizio >= 0 && m == kBlocco) {  // the usual case, in a loop the compiler vectorises
-        float* __restrict bl = l + inizio;
-        float* __restrict br = r + inizio;
-        for (int i = 0; i < kBlocco; ++i) {
-            bl[i] += v[i] * g.l;
-            br[i] += v[i] * g.r;
-        }
-        return;
+    if (inizio < 0) {
+        const int salta = int(std::min<long>(m, -inizio));
+        v += salta;
+        m -= salta;
+        inizio = 0;
     }
-    for (int i = 0; i < m; ++i) {
-        const long t = inizio + i;
-        if (t < 0) continue;
-        l[t] += v[i] * g.l;
-        r[t] += v[i] * g.r;
+    m = int(std::min<long>(m, long(out.frames()) - inizio));
+    if (m > 0) versaIn(out.l.data() + inizio, out.r.data() + inizio, v, m, g);
+}
+
+// A voice into a buffer from frame `inizio`.
+void suonaIn(Stereo& out, long inizio, const Fabbrica& fabbrica) {
+    std::unique_ptr<Voce> voce = fabbrica(long(out.frames()) - inizio);
+    if (!voce) return;
+    alignas(16) float v[kBlocco];
+    for (long pos = inizio;;) {
+        const int m = voce->blocco(v);
+        if (m == 0) break;
+        versa(out, pos, v, m, voce->g);
+        pos += m;
     }
 }
 
 // A two-operator FM voice with exponentially falling loudness and index, a linear attack and a
 // short linear release. The bell, the piano, the vibraphone and the bass are all this.
-struct VoceFm {
+struct ParametriFm {
     float passoC, passoM;  // carrier and modulator phase steps
     float indiceFisso;     // radians of modulation that never fade
     float indice;          // radians of modulation at the strike, fading with kI
@@ -65,53 +74,331 @@ struct VoceFm {
     float tremolo;
 };
 
-void suonaFm(Stereo& out, long inizio, const VoceFm& p, Guadagni g) {
-    const long n = fine(out, inizio, p.suono + p.coda);
-    if (n <= 0) return;
-    alignas(16) float rampa[kBlocco], potA[kBlocco], potI[kBlocco];
-    alignas(16) float fase[kBlocco], mod[kBlocco], v[kBlocco];
-    float a = 1, b = 1;
-    for (int i = 0; i < kBlocco; ++i) {
-        rampa[i] = float(i);
-        potA[i] = a;
-        potI[i] = b;
-        a *= p.kA;
-        b *= p.kI;
+class VoceFm final : public Voce {
+  public:
+    VoceFm(const ParametriFm& p, long n, Guadagni guadagni) : p_(p), n_(n) {
+        g = guadagni;
+        float a = 1, b = 1;
+        for (int i = 0; i < kBlocco; ++i) {
+            rampa_[i] = float(i);
+            potA_[i] = a;
+            potI_[i] = b;
+            a *= p.kA;
+            b *= p.kI;
+        }
+        saltoA_ = a;
+        saltoI_ = b;
+        ind_ = p.indice * kGiro;
+        fisso_ = p.indiceFisso * kGiro;
     }
-    const float saltoA = a, saltoI = b;
-    constexpr float kGiro = 1.0f / (2.0f * kPi);
-    const float passoT = 5.5f / kCampioni;
-    float fc = 0, fm = 0, ft = 0, amp = 1, ind = p.indice * kGiro;
-    const float fisso = p.indiceFisso * kGiro;
-    for (long t0 = 0; t0 < n; t0 += kBlocco) {
-        for (int i = 0; i < kBlocco; ++i) fase[i] = fm + rampa[i] * p.passoM;
+    int blocco(float* v) override {
+        if (t0_ >= n_) return 0;
+        alignas(16) float fase[kBlocco], mod[kBlocco];
+        const float passoT = 5.5f / kCampioni;
+        for (int i = 0; i < kBlocco; ++i) fase[i] = fm_ + rampa_[i] * p_.passoM;
         senoBlocco(fase, mod);
         for (int i = 0; i < kBlocco; ++i)
-            fase[i] = fc + rampa[i] * p.passoC + (fisso + ind * potI[i]) * mod[i];
+            fase[i] = fc_ + rampa_[i] * p_.passoC + (fisso_ + ind_ * potI_[i]) * mod[i];
         senoBlocco(fase, v);
-        for (int i = 0; i < kBlocco; ++i) v[i] *= amp * potA[i];
-        if (p.tremolo > 0) {
+        for (int i = 0; i < kBlocco; ++i) v[i] *= amp_ * potA_[i];
+        if (p_.tremolo > 0) {
             // The wobble is slow: set at both ends of the block and ramped between.
-            const float da = 1.0f - p.tremolo * (0.5f + 0.5f * seno(ft));
-            const float a = 1.0f - p.tremolo * (0.5f + 0.5f * seno(ft + kBlocco * passoT));
+            const float da = 1.0f - p_.tremolo * (0.5f + 0.5f * seno(ft_));
+            const float a = 1.0f - p_.tremolo * (0.5f + 0.5f * seno(ft_ + kBlocco * passoT));
             const float passo = (a - da) / kBlocco;
-            for (int i = 0; i < kBlocco; ++i) v[i] *= da + rampa[i] * passo;
+            for (int i = 0; i < kBlocco; ++i) v[i] *= da + rampa_[i] * passo;
         }
-        const int m = int(std::min<long>(kBlocco, n - t0));
-        if (t0 < p.attacco || t0 + m > p.suono) {
+        const int m = int(std::min<long>(kBlocco, n_ - t0_));
+        if (t0_ < p_.attacco || t0_ + m > p_.suono) {
             for (int i = 0; i < m; ++i) {
-                const long t = t0 + i;
-                if (t < p.attacco) v[i] *= float(t) / float(p.attacco);
-                if (t >= p.suono) v[i] *= 1.0f - float(t - p.suono) / float(p.coda);
+                const long t = t0_ + i;
+                if (t < p_.attacco) v[i] *= float(t) / float(p_.attacco);
+                if (t >= p_.suono) v[i] *= 1.0f - float(t - p_.suono) / float(p_.coda);
             }
         }
-        versa(out, inizio + t0, v, m, g);
-        fc = giro(fc + kBlocco * p.passoC);
-        fm = giro(fm + kBlocco * p.passoM);
-        ft = giro(ft + kBlocco * passoT);
-        amp *= saltoA;
-        ind *= saltoI;
+        fc_ = giro(fc_ + kBlocco * p_.passoC);
+        fm_ = giro(fm_ + kBlocco * p_.passoM);
+        ft_ = giro(ft_ + kBlocco * passoT);
+        amp_ *= saltoA_;
+        ind_ *= saltoI_;
+        t0_ += kBlocco;
+        return m;
     }
+
+  private:
+    static constexpr float kGiro = 1.0f / (2.0f * kPi);
+    ParametriFm p_;
+    long n_;
+    long t0_ = 0;
+    alignas(16) float rampa_[kBlocco], potA_[kBlocco], potI_[kBlocco];
+    float saltoA_, saltoI_;
+    float fc_ = 0, fm_ = 0, ft_ = 0, amp_ = 1, ind_ = 0, fisso_ = 0;
+};
+
+std::unique_ptr<Voce> voceFm(const ParametriFm& p, Guadagni g, long disponibili) {
+    const long n = fine(disponibili, p.suono + p.coda);
+    if (n <= 0) return nullptr;
+    return std::make_unique<VoceFm>(p, n, g);
+}
+
+// A plucked string (Karplus-Strong with a tuned fractional delay).
+class VocePizzico final : public Voce {
+  public:
+    VocePizzico(const Pizzico& p, long disponibili) {
+        // The loop's delay is the line, half a sample of the averaging filter, and a first-order
+        // allpass for the fraction: without it high strings go audibly flat.
+        constexpr int kMax = 4096;
+        const float periodo = float(kCampioni) / p.freq;
+        const float resto = periodo - 0.5f;
+        d_ = std::clamp(int(resto - 0.1f), 2, kMax - 1);
+        const float frazione = resto - float(d_);
+        c_ = (1.0f - frazione) / (1.0f + frazione);
+        perdita_ = std::pow(0.001f, 1.0f / (p.tenuta * p.freq));
+
+        linea_.resize(std::size_t(d_));
+        Rumore rumore(p.seme);
+        const float k = 0.05f + 0.9f * p.brillantezza * p.brillantezza;
+        float lp = 0, media = 0;
+        for (int i = 0; i < d_; ++i) {
+            lp += k * (rumore.bianco() - lp);
+            linea_[std::size_t(i)] = lp;
+            media += lp;
+        }
+        media /= float(d_);
+        float energia = 0;
+        for (int i = 0; i < d_; ++i) {
+            linea_[std::size_t(i)] -= media;
+            energia += linea_[std::size_t(i)] * linea_[std::size_t(i)];
+        }
+        // Same loudness whatever the brightness and the random draw.
+        const float norma = 0.5f / std::sqrt(energia / float(d_) + 1e-12f);
+
+        suono_ = frame(std::min(p.durata, p.tenuta));
+        rilascio_ = std::max<long>(frame(p.rilascio), 16);
+        n_ = fine(disponibili, suono_ + rilascio_);
+        g = panorama(p.pan, p.forza * norma);
+        attacco_ = std::min<long>(40, suono_);  // under a millisecond: no click at the pick
+    }
+    long frames() const { return n_; }
+    int blocco(float* v) override {
+        const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
+        for (int i = 0; i < m; ++i, ++t_) {
+            // `env` shapes only what is heard.
+            const float env = t_ < attacco_ ? float(t_) / float(attacco_)
+                              : t_ < suono_ ? 1.0f
+                                            : 1.0f - float(t_ - suono_) / float(rilascio_);
+            const float cur = linea_[std::size_t(idx_)];
+            const float avg = 0.5f * (cur + precedente_);
+            precedente_ = cur;
+            const float y = c_ * avg + apX_ - c_ * apY_;
+            apX_ = avg;
+            apY_ = y;
+            linea_[std::size_t(idx_)] = y * perdita_;
+            if (++idx_ == d_) idx_ = 0;
+            v[i] = cur * env;
+        }
+        return m;
+    }
+
+  private:
+    std::vector<float> linea_;
+    int d_ = 2, idx_ = 0;
+    float c_ = 0, perdita_ = 0;
+    long suono_ = 0, rilascio_ = 16, attacco_ = 0, n_ = 0, t_ = 0;
+    float precedente_ = 0, apX_ = 0, apY_ = 0;
+};
+
+std::unique_ptr<Voce> vocePizzico(const Pizzico& p, long disponibili) {
+    auto v = std::make_unique<VocePizzico>(p, disponibili);
+    if (v->frames() <= 0) return nullptr;
+    return v;
+}
+
+ParametriFm campana(const Campana& c) {
+    return {.passoC = c.freq / kCampioni,
+            .passoM = c.freq * c.rapporto / kCampioni,
+            .indiceFisso = 0,
+            .indice = c.indice,
+            .kA = std::exp(-1.0f / (c.decadimento * kCampioni)),
+            .kI = std::exp(-1.0f / (c.decadimento * 0.4f * kCampioni)),
+            .attacco = std::max<long>(frame(c.attacco), 8),
+            .suono = frame(c.durata),
+            .coda = frame(0.03),
+            .tremolo = c.tremolo};
+}
+
+ParametriFm basso(float freq, float durata) {
+    // A little self-modulation gives the harmonics a phone speaker can actually play.
+    return {.passoC = freq / kCampioni,
+            .passoM = freq / kCampioni,
+            .indiceFisso = 0.15f,
+            .indice = 0.9f,
+            .kA = std::exp(-1.0f / (0.9f * kCampioni)),
+            .kI = std::exp(-1.0f / (0.15f * kCampioni)),
+            .attacco = frame(0.006),
+            .suono = frame(durata),
+            .coda = frame(0.05),
+            .tremolo = 0};
+}
+
+// A brassy FM tone whose brightness swells with the note.
+class VoceOttone final : public Voce {
+  public:
+    VoceOttone(const Ottone& o, long n) : o_(o), n_(n) {
+        suono_ = frame(o.durata);
+        coda_ = frame(0.12);
+        passo_ = o.freq / kCampioni;
+        g = panorama(o.pan, o.forza);
+        attacco_ = frame(0.035);
+        inizioVibrato_ = frame(0.25);
+        kCalo_ = std::exp(-1.0f / (0.08f * kCampioni));
+    }
+    int blocco(float* v) override {
+        if (t0_ >= n_) return 0;
+        constexpr float kGiro = 1.0f / (2.0f * kPi);
+        const float passoV = 5.0f * kBlocco / kCampioni;
+        alignas(16) float env[kBlocco], fase[kBlocco], mod[kBlocco];
+        // The index follows the loudness, as a brass player's lips do: soft is dark, loud bright.
+        for (int i = 0; i < kBlocco; ++i) {
+            const long t = t0_ + i;
+            if (t < attacco_) {
+                env[i] = float(t) / float(attacco_);
+            } else if (t < suono_) {
+                env[i] = 0.8f + calo_;
+                calo_ *= kCalo_;
+            } else {
+                env[i] = 0.8f * std::max(0.0f, 1.0f - float(t - suono_) / float(coda_));
+            }
+        }
+        // Vibrato moves slowly enough to be set once a block.
+        const float p = passo_ * (1.0f + (t0_ > inizioVibrato_ ? 0.003f * seno(fv_) : 0.0f));
+        for (int i = 0; i < kBlocco; ++i) fase[i] = f_ + float(i) * p;
+        senoBlocco(fase, mod);
+        for (int i = 0; i < kBlocco; ++i) fase[i] += o_.brillantezza * env[i] * mod[i] * kGiro;
+        senoBlocco(fase, v);
+        for (int i = 0; i < kBlocco; ++i) v[i] *= env[i];
+        const int m = int(std::min<long>(kBlocco, n_ - t0_));
+        f_ = giro(f_ + kBlocco * p);
+        fv_ = giro(fv_ + passoV);
+        t0_ += kBlocco;
+        return m;
+    }
+
+  private:
+    Ottone o_;
+    long n_, t0_ = 0, suono_, coda_, attacco_, inizioVibrato_;
+    float passo_, kCalo_;
+    float f_ = 0, fv_ = 0, calo_ = 0.2f;
+};
+
+long lunghezzaOttone(const Ottone& o) {
+    return frame(o.durata) + frame(0.12);
+}
+
+// A tambourine stroke: skin slap plus ringing jingles.
+class VoceTamburello final : public Voce {
+  public:
+    VoceTamburello(float forza, float pan, Rumore rumore, long n) : rumore_(rumore), n_(n) {
+        g = panorama(pan, forza);
+        kPelle_ = std::exp(-1.0f / (0.012f * kCampioni));
+        kSonagli_ = std::exp(-1.0f / (0.045f * kCampioni));
+        sonagli_.imposta(8200.0f, 3.0f);
+    }
+    int blocco(float* v) override {
+        const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
+        for (int i = 0; i < m; ++i, ++t_) {
+            const float x = rumore_.bianco();
+            hp_ = 0.6f * (hp_ + x - precedente_);
+            precedente_ = x;
+            sonagli_.passa(x);
+            float s = 0.35f * hp_ * pelle_ + 0.9f * sonagli_.bp * anelli_;
+            if (t_ < 30) s *= float(t_) / 30.0f;
+            if (t_ > n_ - 200) s *= float(n_ - t_) / 200.0f;
+            v[i] = s;
+            pelle_ *= kPelle_;
+            anelli_ *= kSonagli_;
+        }
+        return m;
+    }
+
+  private:
+    Rumore rumore_;
+    long n_, t_ = 0;
+    float kPelle_, kSonagli_;
+    Svf sonagli_;
+    float pelle_ = 1, anelli_ = 1, precedente_ = 0, hp_ = 0;
+};
+
+// A brush on a snare: a soft swish.
+class VoceSpazzola final : public Voce {
+  public:
+    VoceSpazzola(float durata, float forza, float pan, Rumore rumore, long n)
+        : rumore_(rumore), n_(n), tot_(frame(durata)), salita_(frame(0.02)) {
+        g = panorama(pan, forza);
+        f_.imposta(3500.0f, 0.6f);
+    }
+    int blocco(float* v) override {
+        const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
+        for (int i = 0; i < m; ++i, ++t_) {
+            f_.passa(rumore_.bianco());
+            float env = t_ < salita_ ? float(t_) / salita_
+                                     : std::exp(-float(t_ - salita_) / (0.25f * float(tot_)));
+            env *= 1.0f - float(t_) / float(tot_);
+            v[i] = f_.bp * env;
+        }
+        return m;
+    }
+
+  private:
+    Rumore rumore_;
+    long n_, tot_, salita_, t_ = 0;
+    Svf f_;
+};
+
+// A drum (frame drum, timpani): a sine falling onto its pitch.
+class VoceTamburo final : public Voce {
+  public:
+    VoceTamburo(float freq, float forza, float decadimento, float pan, long n)
+        : freq_(freq), tot_(frame(decadimento * 4.0f)), n_(n) {
+        g = panorama(pan, forza);
+        kA_ = std::exp(-1.0f / (decadimento * kCampioni));
+        kP_ = std::exp(-1.0f / (0.025f * kCampioni));
+    }
+    int blocco(float* v) override {
+        if (t0_ >= n_) return 0;
+        alignas(16) float fase[kBlocco], doppia[kBlocco], s2[kBlocco];
+        // The pitch glides, so the phase is accumulated frame by frame.
+        for (int i = 0; i < kBlocco; ++i) {
+            fase[i] = f_;
+            doppia[i] = 2.0f * f_ + 0.1f;
+            f_ = giro(f_ + freq_ * (1.0f + salto_) / kCampioni);
+            salto_ *= kP_;
+        }
+        senoBlocco(fase, v);
+        senoBlocco(doppia, s2);
+        const int m = int(std::min<long>(kBlocco, n_ - t0_));
+        for (int i = 0; i < m; ++i) {
+            const long t = t0_ + i;
+            float s = (v[i] + 0.3f * s2[i]) * amp_ * (1.0f - float(t) / float(tot_));
+            if (t < 60) s *= float(t) / 60.0f;
+            v[i] = s;
+            amp_ *= kA_;
+        }
+        t0_ += kBlocco;
+        return m;
+    }
+
+  private:
+    float freq_;
+    long tot_, n_, t0_ = 0;
+    float kA_, kP_;
+    float f_ = 0, amp_ = 1, salto_ = 1.2f;
+};
+
+// The noise a stroke of `lunghezza` frames draws, skipped: the next stroke starts where the
+// buffer version would have left the generator.
+void salta(Rumore& rumore, long n) {
+    for (long i = 0; i < n; ++i) rumore.prossimo();
 }
 
 }  // namespace
@@ -125,202 +412,227 @@ Guadagni panorama(float pan, float forza) {
     return {std::cos(a) * forza, std::sin(a) * forza};
 }
 
-void pizzica(Stereo& out, long inizio, const Pizzico& p) {
-    // The loop's delay is the line, half a sample of the averaging filter, and a first-order
-    // allpass for the fraction: without it high strings go audibly flat.
-    constexpr int kMax = 4096;
-    const float periodo = float(kCampioni) / p.freq;
-    const float resto = periodo - 0.5f;
-    const int d = std::clamp(int(resto - 0.1f), 2, kMax - 1);
-    const float frazione = resto - float(d);
-    const float c = (1.0f - frazione) / (1.0f + frazione);
-    const float perdita = std::pow(0.001f, 1.0f / (p.tenuta * p.freq));
+// --- The voices, into a buffer and into a score: the same voice either way. ---
 
-    std::array<float, kMax> linea;
-    Rumore rumore(p.seme);
-    const float k = 0.05f + 0.9f * p.brillantezza * p.brillantezza;
-    float lp = 0, media = 0;
-    for (int i = 0; i < d; ++i) {
-        lp += k * (rumore.bianco() - lp);
-        linea[std::size_t(i)] = lp;
-        media += lp;
-    }
-    media /= float(d);
-    float energia = 0;
-    for (int i = 0; i < d; ++i) {
-        linea[std::size_t(i)] -= media;
-        energia += linea[std::size_t(i)] * linea[std::size_t(i)];
-    }
-    // Same loudness whatever the brightness and the random draw.
-    const float norma = 0.5f / std::sqrt(energia / float(d) + 1e-12f);
-
-    const long suono = frame(std::min(p.durata, p.tenuta));
-    const long rilascio = std::max<long>(frame(p.rilascio), 16);
-    const long n = fine(out, inizio, suono + rilascio);
-    if (n <= 0) return;
-    const Guadagni g = panorama(p.pan, p.forza * norma);
-    const long attacco = std::min<long>(40, suono);  // under a millisecond: no click at the pick
-    float precedente = 0, apX = 0, apY = 0;
-    int idx = 0;
-    float* ol = out.l.data();
-    float* orr = out.r.data();
-    // One frame of the string; `env` shapes only what is heard.
-    auto passo = [&](long t, float env) {
-        const float cur = linea[std::size_t(idx)];
-        const float avg = 0.5f * (cur + precedente);
-        precedente = cur;
-        const float y = c * avg + apX - c * apY;
-        apX = avg;
-        apY = y;
-        linea[std::size_t(idx)] = y * perdita;
-        if (++idx == d) idx = 0;
-        const long i = inizio + t;
-        if (i >= 0) {
-            ol[i] += cur * env * g.l;
-            orr[i] += cur * env * g.r;
-        }
+namespace {
+Fabbrica diPizzico(const Pizzico& p) {
+    return [p](long disponibili) { return vocePizzico(p, disponibili); };
+}
+Fabbrica diCampana(const Campana& c) {
+    return
+        [c](long disponibili) { return voceFm(campana(c), panorama(c.pan, c.forza), disponibili); };
+}
+Fabbrica diOttone(const Ottone& o) {
+    return [o](long disponibili) -> std::unique_ptr<Voce> {
+        const long n = fine(disponibili, lunghezzaOttone(o));
+        if (n <= 0) return nullptr;
+        return std::make_unique<VoceOttone>(o, n);
     };
-    long t = 0;
-    for (; t < std::min(n, attacco); ++t) passo(t, float(t) / float(attacco));
-    for (; t < std::min(n, suono); ++t) passo(t, 1.0f);
-    for (; t < n; ++t) passo(t, 1.0f - float(t - suono) / float(rilascio));
+}
+Fabbrica diBasso(float freq, float durata, float forza, float pan) {
+    return [=](long disponibili) {
+        return voceFm(basso(freq, durata), panorama(pan, forza), disponibili);
+    };
+}
+// The strokes draw their noise when written, in order: `n` frames of it.
+Fabbrica diTamburello(float forza, float pan, Rumore rumore, long n) {
+    return [=](long) -> std::unique_ptr<Voce> {
+        if (n <= 0) return nullptr;
+        return std::make_unique<VoceTamburello>(forza, pan, rumore, n);
+    };
+}
+Fabbrica diSpazzola(float durata, float forza, float pan, Rumore rumore, long n) {
+    return [=](long) -> std::unique_ptr<Voce> {
+        if (n <= 0) return nullptr;
+        return std::make_unique<VoceSpazzola>(durata, forza, pan, rumore, n);
+    };
+}
+Fabbrica diTamburo(float freq, float forza, float decadimento, float pan) {
+    return [=](long disponibili) -> std::unique_ptr<Voce> {
+        const long n = fine(disponibili, frame(decadimento * 4.0f));
+        if (n <= 0) return nullptr;
+        return std::make_unique<VoceTamburo>(freq, forza, decadimento, pan, n);
+    };
+}
+}  // namespace
+
+void pizzica(Stereo& out, long inizio, const Pizzico& p) {
+    suonaIn(out, inizio, diPizzico(p));
+}
+void pizzica(Partitura& out, long inizio, const Pizzico& p) {
+    out.aggiungi(inizio, diPizzico(p));
 }
 
 void suonaCampana(Stereo& out, long inizio, const Campana& c) {
-    const VoceFm v{.passoC = c.freq / kCampioni,
-                   .passoM = c.freq * c.rapporto / kCampioni,
-                   .indiceFisso = 0,
-                   .indice = c.indice,
-                   .kA = std::exp(-1.0f / (c.decadimento * kCampioni)),
-                   .kI = std::exp(-1.0f / (c.decadimento * 0.4f * kCampioni)),
-                   .attacco = std::max<long>(frame(c.attacco), 8),
-                   .suono = frame(c.durata),
-                   .coda = frame(0.03),
-                   .tremolo = c.tremolo};
-    suonaFm(out, inizio, v, panorama(c.pan, c.forza));
+    suonaIn(out, inizio, diCampana(c));
+}
+void suonaCampana(Partitura& out, long inizio, const Campana& c) {
+    out.aggiungi(inizio, diCampana(c));
 }
 
 void suonaOttone(Stereo& out, long inizio, const Ottone& o) {
-    const long suono = frame(o.durata);
-    const long coda = frame(0.12);
-    const long n = fine(out, inizio, suono + coda);
-    if (n <= 0) return;
-    const float passo = o.freq / kCampioni;
-    const float passoV = 5.0f * kBlocco / kCampioni;
-    const Guadagni g = panorama(o.pan, o.forza);
-    const long attacco = frame(0.035);
-    const long inizioVibrato = frame(0.25);
-    const float kCalo = std::exp(-1.0f / (0.08f * kCampioni));
-    constexpr float kGiro = 1.0f / (2.0f * kPi);
-    alignas(16) float env[kBlocco], fase[kBlocco], mod[kBlocco], v[kBlocco];
-    float f = 0, fv = 0, calo = 0.2f;
-    for (long t0 = 0; t0 < n; t0 += kBlocco) {
-        // The index follows the loudness, as a brass player's lips do: soft is dark, loud bright.
-        for (int i = 0; i < kBlocco; ++i) {
-            const long t = t0 + i;
-            if (t < attacco) {
-                env[i] = float(t) / float(attacco);
-            } else if (t < suono) {
-                env[i] = 0.8f + calo;
-                calo *= kCalo;
-            } else {
-                env[i] = 0.8f * std::max(0.0f, 1.0f - float(t - suono) / float(coda));
-            }
-        }
-        // Vibrato moves slowly enough to be set once a block.
-        const float p = passo * (1.0f + (t0 > inizioVibrato ? 0.003f * seno(fv) : 0.0f));
-        for (int i = 0; i < kBlocco; ++i) fase[i] = f + float(i) * p;
-        senoBlocco(fase, mod);
-        for (int i = 0; i < kBlocco; ++i) fase[i] += o.brillantezza * env[i] * mod[i] * kGiro;
-        senoBlocco(fase, v);
-        for (int i = 0; i < kBlocco; ++i) v[i] *= env[i];
-        versa(out, inizio + t0, v, int(std::min<long>(kBlocco, n - t0)), g);
-        f = giro(f + kBlocco * p);
-        fv = giro(fv + passoV);
-    }
+    suonaIn(out, inizio, diOttone(o));
+}
+void suonaOttone(Partitura& out, long inizio, const Ottone& o) {
+    out.aggiungi(inizio, diOttone(o));
 }
 
 void suonaBasso(Stereo& out, long inizio, float freq, float durata, float forza, float pan) {
-    // A little self-modulation gives the harmonics a phone speaker can actually play.
-    const VoceFm v{.passoC = freq / kCampioni,
-                   .passoM = freq / kCampioni,
-                   .indiceFisso = 0.15f,
-                   .indice = 0.9f,
-                   .kA = std::exp(-1.0f / (0.9f * kCampioni)),
-                   .kI = std::exp(-1.0f / (0.15f * kCampioni)),
-                   .attacco = frame(0.006),
-                   .suono = frame(durata),
-                   .coda = frame(0.05),
-                   .tremolo = 0};
-    suonaFm(out, inizio, v, panorama(pan, forza));
+    suonaIn(out, inizio, diBasso(freq, durata, forza, pan));
+}
+void suonaBasso(Partitura& out, long inizio, float freq, float durata, float forza, float pan) {
+    out.aggiungi(inizio, diBasso(freq, durata, forza, pan));
 }
 
 void tamburello(Stereo& out, long inizio, float forza, float pan, Rumore& rumore) {
-    const long n = fine(out, inizio, frame(0.16));
-    const Guadagni g = panorama(pan, forza);
-    const float kPelle = std::exp(-1.0f / (0.012f * kCampioni));
-    const float kSonagli = std::exp(-1.0f / (0.045f * kCampioni));
-    Svf sonagli;
-    sonagli.imposta(8200.0f, 3.0f);
-    float pelle = 1, anelli = 1, precedente = 0, hp = 0;
-    for (long t = 0; t < n; ++t) {
-        const float x = rumore.bianco();
-        hp = 0.6f * (hp + x - precedente);
-        precedente = x;
-        sonagli.passa(x);
-        float v = 0.35f * hp * pelle + 0.9f * sonagli.bp * anelli;
-        if (t < 30) v *= float(t) / 30.0f;
-        if (t > n - 200) v *= float(n - t) / 200.0f;
-        if (inizio + t >= 0) aggiungi(out, inizio + t, v, g);
-        pelle *= kPelle;
-        anelli *= kSonagli;
-    }
+    const long n = fine(long(out.frames()) - inizio, frame(0.16));
+    suonaIn(out, inizio, diTamburello(forza, pan, rumore, n));
+    salta(rumore, n);
+}
+void tamburello(Partitura& out, long inizio, float forza, float pan, Rumore& rumore) {
+    const long n = fine(out.frames() - inizio, frame(0.16));
+    out.aggiungi(inizio, diTamburello(forza, pan, rumore, n));
+    salta(rumore, n);
 }
 
 void spazzola(Stereo& out, long inizio, float durata, float forza, float pan, Rumore& rumore) {
-    const long n = fine(out, inizio, frame(durata));
-    const long tot = frame(durata);
-    const Guadagni g = panorama(pan, forza);
-    const long salita = frame(0.02);
-    Svf f;
-    f.imposta(3500.0f, 0.6f);
-    for (long t = 0; t < n; ++t) {
-        f.passa(rumore.bianco());
-        float env =
-            t < salita ? float(t) / salita : std::exp(-float(t - salita) / (0.25f * float(tot)));
-        env *= 1.0f - float(t) / float(tot);
-        if (inizio + t >= 0) aggiungi(out, inizio + t, f.bp * env, g);
-    }
+    const long n = fine(long(out.frames()) - inizio, frame(durata));
+    suonaIn(out, inizio, diSpazzola(durata, forza, pan, rumore, n));
+    salta(rumore, n);
+}
+void spazzola(Partitura& out, long inizio, float durata, float forza, float pan, Rumore& rumore) {
+    const long n = fine(out.frames() - inizio, frame(durata));
+    out.aggiungi(inizio, diSpazzola(durata, forza, pan, rumore, n));
+    salta(rumore, n);
 }
 
 void tamburo(Stereo& out, long inizio, float freq, float forza, float decadimento, float pan) {
-    const long tot = frame(decadimento * 4.0f);
-    const long n = fine(out, inizio, tot);
-    const Guadagni g = panorama(pan, forza);
-    const float kA = std::exp(-1.0f / (decadimento * kCampioni));
-    const float kP = std::exp(-1.0f / (0.025f * kCampioni));
-    alignas(16) float fase[kBlocco], doppia[kBlocco], s1[kBlocco], s2[kBlocco];
-    float f = 0, amp = 1, salto = 1.2f;
-    for (long t0 = 0; t0 < n; t0 += kBlocco) {
-        // The pitch glides, so the phase is accumulated frame by frame.
-        for (int i = 0; i < kBlocco; ++i) {
-            fase[i] = f;
-            doppia[i] = 2.0f * f + 0.1f;
-            f = giro(f + freq * (1.0f + salto) / kCampioni);
-            salto *= kP;
-        }
-        senoBlocco(fase, s1);
-        senoBlocco(doppia, s2);
-        const int m = int(std::min<long>(kBlocco, n - t0));
-        for (int i = 0; i < m; ++i) {
-            const long t = t0 + i;
-            float v = (s1[i] + 0.3f * s2[i]) * amp * (1.0f - float(t) / float(tot));
-            if (t < 60) v *= float(t) / 60.0f;
-            s1[i] = v;
-            amp *= kA;
-        }
-        versa(out, inizio + t0, s1, m, g);
+    suonaIn(out, inizio, diTamburo(freq, forza, decadimento, pan));
+}
+void tamburo(Partitura& out, long inizio, float freq, float forza, float decadimento, float pan) {
+    out.aggiungi(inizio, diTamburo(freq, forza, decadimento, pan));
+}
+
+void riverbero(Partitura& out, float stanza, float umido, float taglio) {
+    out.riverbero = {true, stanza, umido, taglio};
+}
+
+void dissolvenze(Partitura& out, float entrata, float uscita) {
+    out.entrata = entrata;
+    out.uscita = uscita;
+}
+
+// --- Scores and their playing. ---
+
+void Partitura::aggiungi(long inizio, Fabbrica voce) {
+    eventi_.push_back({inizio, std::move(voce)});
+    inOrdine_.clear();
+}
+
+const std::vector<std::size_t>& Partitura::inOrdine() const {
+    if (inOrdine_.size() != eventi_.size()) {
+        inOrdine_.resize(eventi_.size());
+        for (std::size_t i = 0; i < eventi_.size(); ++i) inOrdine_[i] = i;
+        std::stable_sort(inOrdine_.begin(), inOrdine_.end(), [this](std::size_t a, std::size_t b) {
+            return eventi_[a].inizio < eventi_[b].inizio;
+        });
     }
+    return inOrdine_;
+}
+
+Stereo rendi(const Partitura& p) {
+    Stereo buf(std::size_t(std::max<long>(p.frames(), 0)));
+    for (const Partitura::Evento& e : p.eventi()) suonaIn(buf, e.inizio, e.voce);
+    if (p.riverbero.usata)
+        riverbero(buf, p.riverbero.stanza, p.riverbero.umido, p.riverbero.taglio);
+    return buf;
+}
+
+Esecuzione::Esecuzione(const Partitura& p)
+    : p_(p), bl_(std::size_t(kPasso)), br_(std::size_t(kPasso)) {
+    p.inOrdine();  // sorted now, not while playing
+    if (p.riverbero.usata)
+        riverbero_ =
+            std::make_unique<Riverbero>(p.riverbero.stanza, p.riverbero.umido, p.riverbero.taglio);
+}
+
+void Esecuzione::mescola(float* l, float* r, long da, long n) {
+    std::fill(l, l + n, 0.0f);
+    std::fill(r, r + n, 0.0f);
+    const long a = da + n;
+    // Voices that start in this block join the sounding ones, kept in the order of writing:
+    // each sample then sums its voices in the order the whole buffer adds them.
+    const auto& ordine = p_.inOrdine();
+    while (prossimo_ < ordine.size() && p_.eventi()[ordine[prossimo_]].inizio < a) {
+        const std::size_t e = ordine[prossimo_++];
+        const Partitura::Evento& ev = p_.eventi()[e];
+        std::unique_ptr<Voce> voce = ev.voce(p_.frames() - ev.inizio);
+        if (!voce) continue;
+        auto dove = std::upper_bound(attive_.begin(), attive_.end(), e,
+                                     [](std::size_t x, const Attiva& y) { return x < y.evento; });
+        Attiva nuova{e, std::move(voce), ev.inizio, 0, 0, {}};
+        attive_.insert(dove, std::move(nuova));
+    }
+    for (Attiva& v : attive_) {
+        while (v.pos < a) {
+            if (v.usati == v.pronti) {
+                v.pronti = v.voce->blocco(v.v);
+                v.usati = 0;
+                if (v.pronti == 0) {
+                    v.voce.reset();
+                    break;
+                }
+            }
+            int k = int(std::min<long>(v.pronti - v.usati, a - v.pos));
+            if (v.pos < da) {  // before the start of the piece: not heard
+                k = int(std::min<long>(k, da - v.pos));
+            } else {
+                versaIn(l + (v.pos - da), r + (v.pos - da), v.v + v.usati, k, v.voce->g);
+            }
+            v.usati += k;
+            v.pos += k;
+        }
+    }
+    attive_.erase(
+        std::remove_if(attive_.begin(), attive_.end(), [](const Attiva& v) { return !v.voce; }),
+        attive_.end());
+}
+
+void Esecuzione::suona(float* l, float* r, long n) {
+    while (n > 0) {
+        if (letti_ == pronti_) {
+            const long resto = std::max<long>(0, p_.frames() - fatti_);
+            pronti_ = std::min(kPasso, resto);
+            letti_ = 0;
+            if (pronti_ == 0) {  // past the end of the score: silence
+                std::fill(l, l + n, 0.0f);
+                std::fill(r, r + n, 0.0f);
+                return;
+            }
+            mescola(bl_.data(), br_.data(), fatti_, pronti_);
+            if (riverbero_) riverbero_->passa(bl_.data(), br_.data(), std::size_t(pronti_));
+            fatti_ += pronti_;
+        }
+        const long k = std::min(n, pronti_ - letti_);
+        std::copy(bl_.begin() + letti_, bl_.begin() + letti_ + k, l);
+        std::copy(br_.begin() + letti_, br_.begin() + letti_ + k, r);
+        letti_ += k;
+        l += k;
+        r += k;
+        n -= k;
+    }
+}
+
+void Energia::aggiungi(float l, float r) {
+    // Each frame's share is rounded once to a fixed point and summed exactly as an integer.
+    const double quadrati = double(l) * l + double(r) * r;
+    q_ += static_cast<unsigned __int128>(std::ldexp(quadrati, 60));
+}
+
+float Energia::rms(std::size_t frames) const {
+    if (frames == 0) return 0;
+    const double somma = std::ldexp(static_cast<double>(q_), -60);
+    return float(std::sqrt(somma / (2.0 * double(frames))));
 }
 
 void Svf::imposta(float taglio, float q) {
@@ -374,13 +686,27 @@ inline float passatutto(float* linea, int& i, int n, float x) {
 
 }  // namespace
 
-void riverbero(Stereo& buf, float stanza, float umido, float taglio) {
-    // The reverb runs at half the rate: its tail is dull anyway, and it costs half as much. Its
-    // delays are halved to keep the same room.
-    constexpr int kP0 = 558, kP1 = 594, kP2 = 638, kP3 = 678;
-    constexpr int kS0 = 278, kS1 = 170, kD0 = 290, kD1 = 182;
-    std::vector<float> memoria(kP0 + kP1 + kP2 + kP3 + kS0 + kS1 + kD0 + kD1, 0.0f);
-    float* p0 = memoria.data();
+// The reverb runs at half the rate: its tail is dull anyway, and it costs half as much. Its
+// delays are halved to keep the same room.
+namespace {
+constexpr int kP0 = 558, kP1 = 594, kP2 = 638, kP3 = 678;
+constexpr int kS0 = 278, kS1 = 170, kD0 = 290, kD1 = 182;
+}  // namespace
+
+Riverbero::Riverbero(float stanza, float umido, float taglio)
+    : memoria_(kP0 + kP1 + kP2 + kP3 + kS0 + kS1 + kD0 + kD1, 0.0f) {
+    // Feedback per comb pass: at half rate each pass spans twice the time, so square it.
+    const float ritorno0 = 0.7f + 0.28f * stanza;
+    ritorno_ = ritorno0 * ritorno0;
+    g_ = umido * 4.0f;
+    a_ = 1.0f - std::exp(-2.0f * kPi * taglio / kCampioni);
+    b_ = 1.0f - a_;
+    b2_ = b_ * b_;
+    ab_ = a_ * b_;
+}
+
+void Riverbero::passa(float* l, float* r, std::size_t n) {
+    float* p0 = memoria_.data();
     float* p1 = p0 + kP0;
     float* p2 = p1 + kP1;
     float* p3 = p2 + kP2;
@@ -388,19 +714,12 @@ void riverbero(Stereo& buf, float stanza, float umido, float taglio) {
     float* s1 = s0 + kS0;
     float* d0 = s1 + kS1;
     float* d1 = d0 + kD0;
-    int i0 = 0, i1 = 0, i2 = 0, i3 = 0, j0 = 0, j1 = 0, k0 = 0, k1 = 0;
-    float f0 = 0, f1 = 0, f2 = 0, f3 = 0;
-    // Feedback per comb pass: at half rate each pass spans twice the time, so square it.
-    const float ritorno0 = 0.7f + 0.28f * stanza;
-    const float ritorno = ritorno0 * ritorno0;
-    const float g = umido * 4.0f;
-    const float a = 1.0f - std::exp(-2.0f * kPi * taglio / kCampioni);
-    const float b = 1.0f - a, b2 = b * b, ab = a * b;
-    float* l = buf.l.data();
-    float* r = buf.r.data();
-    const std::size_t n = buf.frames();
-    float yl = 1e-18f, yr = 1e-18f;  // off zero: silence would decay into slow denormals
-    float wl0 = 0, wr0 = 0;
+    // The state in locals, so the loop keeps it in registers.
+    int i0 = i_[0], i1 = i_[1], i2 = i_[2], i3 = i_[3], j0 = i_[4], j1 = i_[5], k0 = i_[6],
+        k1 = i_[7];
+    float f0 = f_[0], f1 = f_[1], f2 = f_[2], f3 = f_[3];
+    const float ritorno = ritorno_, g = g_, a = a_, b = b_, b2 = b2_, ab = ab_;
+    float yl = yl_, yr = yr_, wl0 = wl0_, wr0 = wr0_;
     for (std::size_t t = 0; t + 1 < n; t += 2) {
         // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
         const float x = (l[t] + r[t] + l[t + 1] + r[t + 1]) * 0.0075f + 1e-18f;
@@ -422,6 +741,20 @@ void riverbero(Stereo& buf, float stanza, float umido, float taglio) {
         wl0 = wl;
         wr0 = wr;
     }
+    const int indici[8] = {i0, i1, i2, i3, j0, j1, k0, k1};
+    std::copy(std::begin(indici), std::end(indici), i_);
+    f_[0] = f0;
+    f_[1] = f1;
+    f_[2] = f2;
+    f_[3] = f3;
+    yl_ = yl;
+    yr_ = yr;
+    wl0_ = wl0;
+    wr0_ = wr0;
+}
+
+void riverbero(Stereo& buf, float stanza, float umido, float taglio) {
+    Riverbero(stanza, umido, taglio).passa(buf.l.data(), buf.r.data(), buf.frames());
 }
 
 void ripiega(Stereo& buf, std::size_t giro) {
@@ -462,10 +795,9 @@ float picco(const Stereo& buf) {
 }
 
 float rmsMedio(const Stereo& buf) {
-    double s = 0;
-    for (std::size_t i = 0; i < buf.frames(); ++i)
-        s += double(buf.l[i]) * buf.l[i] + double(buf.r[i]) * buf.r[i];
-    return buf.frames() ? float(std::sqrt(s / (2.0 * double(buf.frames())))) : 0.0f;
+    Energia e;
+    for (std::size_t i = 0; i < buf.frames(); ++i) e.aggiungi(buf.l[i], buf.r[i]);
+    return e.rms(buf.frames());
 }
 
 float rmsMassimo(const Stereo& buf, std::size_t finestra) {
@@ -496,14 +828,9 @@ AudioClip comeClip(std::string nome, const Stereo& buf, float guadagno) {
     std::int16_t* s = clip.samples.data();
     const float* l = buf.l.data();
     const float* r = buf.r.data();
-    // Rounded to nearest via an offset that keeps the value positive, so truncation rounds.
-    auto converti = [guadagno](float v) {
-        const float c = std::min(std::max(v * guadagno, -1.0f), 1.0f) * 32767.0f + 32768.5f;
-        return std::int16_t(int(c) - 32768);
-    };
     for (std::size_t i = 0; i < n; ++i) {
-        s[2 * i] = converti(l[i]);
-        s[2 * i + 1] = converti(r[i]);
+        s[2 * i] = campione(l[i], guadagno);
+        s[2 * i + 1] = campione(r[i], guadagno);
     }
     return clip;
 }
@@ -613,6 +940,183 @@ std::vector<int> voci(const Accordo& a, int basso) {
     }
     std::sort(v.begin(), v.end());
     return v;
+}
+
+// --- A finished piece: whole, or streamed. ---
+
+namespace {
+
+// What playing a piece needs before its first frame: its gain, and for a loop the frames that
+// ring past its end, heard over its first ones.
+struct Preparato {
+    float guadagno = 1;
+    std::vector<float> codaL, codaR;
+};
+
+// The loop's fold and the fades at frame t, as ripiega() and dissolvenze() make them.
+struct Forma {
+    explicit Forma(const Partitura& p)
+        : n(std::size_t(p.frames())),
+          giro(std::size_t(std::max<long>(p.giro, 0))),
+          coda(giro > 0 ? n - giro : 0),
+          entrata(std::min<std::size_t>(std::size_t(frame(p.entrata)), n)),
+          uscita(std::min<std::size_t>(std::size_t(frame(p.uscita)), n)) {
+        if (p.giro > 0 && (p.frames() < p.giro || coda > giro))
+            throw std::logic_error("a loop's score must run past its loop, by less than the loop");
+    }
+    float sfuma(float v, std::size_t t) const {
+        if (t < entrata) v *= float(t) / float(entrata);
+        if (n - 1 - t < uscita) v *= float(n - 1 - t) / float(uscita);
+        return v;
+    }
+    std::size_t n, giro, coda, entrata, uscita;
+};
+
+Preparato prepara(const Partitura& p) {
+    const Forma forma(p);
+    constexpr std::size_t kPasso = 4096;
+    Esecuzione e(p);
+    std::vector<float> l(kPasso), r(kPasso);
+    std::vector<float> testaL(forma.coda), testaR(forma.coda);
+    Preparato out;
+    out.codaL.resize(forma.coda);
+    out.codaR.resize(forma.coda);
+    Energia energia;
+    float massimo = 0;
+    auto misura = [&](float a, float b) {
+        energia.aggiungi(a, b);
+        massimo = std::max({massimo, std::fabs(a), std::fabs(b)});
+    };
+    for (std::size_t t = 0; t < forma.n;) {
+        const std::size_t k = std::min(kPasso, forma.n - t);
+        e.suona(l.data(), r.data(), long(k));
+        for (std::size_t i = 0; i < k; ++i) {
+            const std::size_t f = t + i;
+            if (forma.giro == 0) {
+                misura(forma.sfuma(l[i], f), forma.sfuma(r[i], f));
+            } else if (f < forma.coda) {
+                testaL[f] = l[i];
+                testaR[f] = r[i];
+            } else if (f < forma.giro) {
+                misura(l[i], r[i]);
+            } else {
+                out.codaL[f - forma.giro] = l[i];
+                out.codaR[f - forma.giro] = r[i];
+            }
+        }
+        t += k;
+    }
+    for (std::size_t f = 0; f < forma.coda; ++f)
+        misura(testaL[f] + out.codaL[f], testaR[f] + out.codaR[f]);
+    out.guadagno = p.guadagno ? p.guadagno(massimo, energia.rms(std::size_t(p.lunghezza()))) : 1.0f;
+    return out;
+}
+
+using Preparazione = std::shared_future<std::shared_ptr<const Preparato>>;
+
+// A piece played from its score a block at a time, looping as its clip's source says.
+class Flusso final : public AudioStream {
+  public:
+    Flusso(std::shared_ptr<const Partitura> p, Preparazione preparazione)
+        : p_(std::move(p)), forma_(*p_), preparazione_(std::move(preparazione)) {}
+
+    size_t read(std::int16_t* out, size_t frames) override {
+        if (!pronto_) {
+            // Still being prepared on its thread: silence, and the piece starts when it is
+            // ready. Without threads it is prepared here, the first time.
+            if (preparazione_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+                std::fill(out, out + 2 * frames, std::int16_t(0));
+                return frames;
+            }
+            pronto_ = preparazione_.get();
+            esecuzione_ = std::make_unique<Esecuzione>(*p_);
+        }
+        const std::size_t lunghezza = std::size_t(p_->lunghezza());
+        const float g = pronto_->guadagno;
+        std::size_t fatti = 0;
+        while (fatti < frames && pos_ < lunghezza) {
+            const std::size_t k = std::min({frames - fatti, lunghezza - pos_, kPasso});
+            esecuzione_->suona(l_, r_, long(k));
+            for (std::size_t i = 0; i < k; ++i) {
+                const std::size_t f = pos_ + i;
+                float a = l_[i], b = r_[i];
+                if (f < forma_.coda) {
+                    a += pronto_->codaL[f];
+                    b += pronto_->codaR[f];
+                }
+                if (forma_.giro == 0) {
+                    a = forma_.sfuma(a, f);
+                    b = forma_.sfuma(b, f);
+                }
+                out[2 * (fatti + i)] = campione(a, g);
+                out[2 * (fatti + i) + 1] = campione(b, g);
+            }
+            pos_ += k;
+            fatti += k;
+        }
+        return fatti;
+    }
+    bool ready() const override {
+        return pronto_ ||
+               preparazione_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    }
+    void rewind() override {
+        pos_ = 0;
+        if (pronto_) esecuzione_ = std::make_unique<Esecuzione>(*p_);
+    }
+
+  private:
+    static constexpr std::size_t kPasso = 512;
+    std::shared_ptr<const Partitura> p_;
+    Forma forma_;
+    Preparazione preparazione_;
+    std::shared_ptr<const Preparato> pronto_;
+    std::unique_ptr<Esecuzione> esecuzione_;
+    std::size_t pos_ = 0;
+    float l_[kPasso], r_[kPasso];
+};
+
+}  // namespace
+
+AudioClip clipIntero(std::string nome, const Partitura& p) {
+    const Forma forma(p);  // checks the loop as the stream does
+    Stereo buf = rendi(p);
+    if (p.giro > 0) ripiega(buf, std::size_t(p.giro));
+    if (p.entrata > 0 || p.uscita > 0) dissolvenze(buf, p.entrata, p.uscita);
+    const float g = p.guadagno ? p.guadagno(picco(buf), rmsMedio(buf)) : 1.0f;
+    return comeClip(std::move(nome), buf, g);
+}
+
+AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, bool inParallelo) {
+    const Forma forma(*p);
+    AudioClip c;
+    c.name = std::move(nome);
+    c.streamFrames = std::size_t(p->lunghezza());
+    // Prepared when first played, not before: a piece never played (any piece, headless) costs
+    // nothing, and the start is not crowded by work for pieces heard later.
+    struct Avvio {
+        std::once_flag una;
+        Preparazione preparazione;
+    };
+    auto avvio = std::make_shared<Avvio>();
+    c.stream = [p, avvio, inParallelo]() -> std::unique_ptr<AudioStream> {
+        std::call_once(avvio->una, [&] {
+            auto fai = [p] {
+                return std::shared_ptr<const Preparato>(std::make_shared<Preparato>(prepara(*p)));
+            };
+            if (inParallelo) {
+                try {
+                    avvio->preparazione = std::async(std::launch::async, fai).share();
+                } catch (const std::system_error&) {
+                    // No thread to be had: prepared by the first read.
+                }
+            }
+            if (!avvio->preparazione.valid())
+                avvio->preparazione = std::async(std::launch::deferred, fai).share();
+        });
+        return std::make_unique<Flusso>(p, avvio->preparazione);
+    };
+    return c;
 }
 
 }  // namespace mz::suoni

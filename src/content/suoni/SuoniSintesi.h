@@ -1,15 +1,20 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Audio.h"
 
-// The little synthesiser every sound of the game is made with at start-up: deterministic noise,
-// a few voices (plucked string, FM bell, bass, percussion), filters, a reverb, and the note
-// tables' reader. Everything works in float stereo and becomes an AudioClip at the very end.
+// The little synthesiser every sound of the game is made with: deterministic noise, a few voices
+// (plucked string, FM bell, bass, percussion), filters, a reverb, and the note tables' reader.
+// Everything works in float stereo and becomes 16-bit samples at the very end. The effects are
+// made whole at start-up; a piece of music is written down as a score (Partitura) and played
+// from it a block at a time (Esecuzione), the same samples as the piece rendered whole.
 
 namespace mz::suoni {
 
@@ -72,6 +77,19 @@ Guadagni panorama(float pan, float forza);
 
 // --- Voices. `inizio` is a frame; whatever falls past the end of the buffer is dropped. ---
 
+constexpr int kBlocco = 64;
+
+// One voice as it sounds: mono samples, made in order a block at a time, panned by `g`.
+class Voce {
+  public:
+    virtual ~Voce() = default;
+    // The next samples, at most kBlocco of them; 0 once the voice is over.
+    virtual int blocco(float* v) = 0;
+    Guadagni g{0, 0};
+};
+// Makes a voice that has `disponibili` frames before the end of its piece (it is cut there).
+using Fabbrica = std::function<std::unique_ptr<Voce>(long disponibili)>;
+
 // A plucked string (Karplus-Strong with a tuned fractional delay).
 struct Pizzico {
     float freq = 440;
@@ -119,6 +137,109 @@ void spazzola(Stereo& out, long inizio, float durata, float forza, float pan, Ru
 // A drum (frame drum, timpani): a sine falling onto its pitch.
 void tamburo(Stereo& out, long inizio, float freq, float forza, float decadimento, float pan);
 
+// A piece of music as written: its voices in the order they were written, each from its frame,
+// then a reverb over everything, and a loop's fold or fades at the ends. The same functions that
+// play a voice into a buffer write it into a score.
+class Partitura {
+  public:
+    explicit Partitura(long frames) : frames_(frames) {}
+    long frames() const { return frames_; }
+    void aggiungi(long inizio, Fabbrica voce);
+    struct Evento {
+        long inizio;
+        Fabbrica voce;
+    };
+    const std::vector<Evento>& eventi() const { return eventi_; }
+    // The events by starting frame (the order of writing among equals).
+    const std::vector<std::size_t>& inOrdine() const;
+
+    struct Stanza {
+        bool usata = false;
+        float stanza = 0, umido = 0, taglio = 0;
+    } riverbero;
+    long giro = 0;                  // a loop's length, folded as ripiega() folds; 0 for no loop
+    float entrata = 0, uscita = 0;  // fades, as dissolvenze()
+    // The loudness rule: the gain from the peak and the mean RMS of the finished piece.
+    float (*guadagno)(float picco, float rms) = nullptr;
+    // The length of the finished piece: its loop, or all of it.
+    long lunghezza() const { return giro > 0 ? giro : frames_; }
+
+  private:
+    long frames_;
+    std::vector<Evento> eventi_;
+    mutable std::vector<std::size_t> inOrdine_;
+};
+
+void pizzica(Partitura& out, long inizio, const Pizzico& p);
+void suonaCampana(Partitura& out, long inizio, const Campana& c);
+void suonaOttone(Partitura& out, long inizio, const Ottone& o);
+void suonaBasso(Partitura& out, long inizio, float freq, float durata, float forza, float pan);
+// The noise is drawn here, in the order of writing, as the buffer versions draw it.
+void tamburello(Partitura& out, long inizio, float forza, float pan, Rumore& rumore);
+void spazzola(Partitura& out, long inizio, float durata, float forza, float pan, Rumore& rumore);
+void tamburo(Partitura& out, long inizio, float freq, float forza, float decadimento, float pan);
+void riverbero(Partitura& out, float stanza, float umido, float taglio);
+void dissolvenze(Partitura& out, float entrata, float uscita);
+
+// The reverb of riverbero(), over a buffer given a block at a time: blocks of an even number
+// of frames (the last may be odd; its last frame is left dry, as the whole-buffer pass does).
+class Riverbero {
+  public:
+    Riverbero(float stanza, float umido, float taglio);
+    void passa(float* l, float* r, std::size_t n);
+
+  private:
+    std::vector<float> memoria_;
+    int i_[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float f_[4] = {0, 0, 0, 0};
+    float ritorno_, g_, a_, b_, b2_, ab_;
+    float yl_ = 1e-18f, yr_ = 1e-18f;  // off zero: silence would decay into slow denormals
+    float wl0_ = 0, wr0_ = 0;
+};
+
+// A score played from its first frame: the voices mixed and the reverb applied, frame after
+// frame, holding only the voices sounding now. Not the fold, the fades or the gain.
+class Esecuzione {
+  public:
+    explicit Esecuzione(const Partitura& p);
+    // The next n frames into l and r.
+    void suona(float* l, float* r, long n);
+
+  private:
+    void mescola(float* l, float* r, long da, long n);
+    struct Attiva {
+        std::size_t evento;
+        std::unique_ptr<Voce> voce;
+        long pos;  // the frame of the next sample
+        int pronti = 0, usati = 0;
+        float v[kBlocco];
+    };
+    const Partitura& p_;
+    std::size_t prossimo_ = 0;    // in inOrdine()
+    std::vector<Attiva> attive_;  // in the order of writing
+    std::unique_ptr<Riverbero> riverbero_;
+    static constexpr long kPasso = 1024;  // even, so the reverb's pairs fall as in one pass
+    std::vector<float> bl_, br_;
+    long fatti_ = 0;               // frames mixed
+    long letti_ = 0, pronti_ = 0;  // within bl_, br_
+};
+
+// The whole piece into a buffer, the reverb included: the reference its playing matches.
+Stereo rendi(const Partitura& p);
+
+// The sum of squares of a buffer's samples, the same whatever order they are added in, so that
+// a piece measured a block at a time measures as it does whole.
+class Energia {
+  public:
+    void aggiungi(float l, float r);
+    void aggiungi(const Energia& e) { q_ += e.q_; }
+    // The RMS over `frames` stereo frames.
+    float rms(std::size_t frames) const;
+
+  private:
+    unsigned __int128 q_ = 0;
+};
+
 // --- Filters and effects over a whole buffer. ---
 
 // Topology-preserving state-variable filter (stable under fast cutoff sweeps).
@@ -149,6 +270,21 @@ void scala(Stereo& buf, float guadagno);
 
 // Float [-1, 1] (after `guadagno`) to the engine's 16-bit interleaved clip.
 AudioClip comeClip(std::string nome, const Stereo& buf, float guadagno = 1);
+// One sample as comeClip converts it: rounded to nearest via an offset that keeps the value
+// positive, so truncation rounds.
+inline std::int16_t campione(float v, float guadagno) {
+    const float c = std::min(std::max(v * guadagno, -1.0f), 1.0f) * 32767.0f + 32768.5f;
+    return std::int16_t(int(c) - 32768);
+}
+
+// A finished piece from its score: its fold or fades, then its gain. Whole, as the reference;
+// or streamed, made as it plays, the same samples. A streamed clip's gain and a loop's tail need
+// the whole piece played once, from its first play on: on a thread of its own when
+// `inParallelo` (the clip plays silence until it is done), else in the first read. Throws
+// std::logic_error for a loop whose score does not run past it, or runs past it by more than
+// the loop.
+AudioClip clipIntero(std::string nome, const Partitura& p);
+AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, bool inParallelo);
 
 // --- Note tables. ---
 

@@ -1,9 +1,82 @@
 #include "SdlApp.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <unistd.h>
+#endif
 
 namespace mz {
+
+bool isSoftwareRasteriser(std::string_view glRenderer) {
+    std::string name(glRenderer);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+bool gpuDevicePresent([[maybe_unused]] const char* dri) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+        forced && *forced && std::string_view(forced) != "0" && std::string_view(forced) != "false")
+        return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dri, error))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
+            access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
+namespace {
+
+// The GL driver's own name, for a renderer that draws through GL (its context is current).
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string_view(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// SDL's GPU renderer where there is a GPU to draw with, its software renderer otherwise. A
+// renderer asked for by name (SDL_RENDER_DRIVER) is SDL's to pick.
+SDL_Renderer* createRenderer(SDL_Window* window, bool& software) {
+    const bool asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (asked || gpuDevicePresent()) {
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (r && !asked && isSoftwareRasteriser(glRendererName(r))) {
+            SDL_DestroyRenderer(r);
+            r = nullptr;
+        }
+        if (r) {
+            SDL_RendererInfo info{};
+            software = SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+                       std::string_view(info.name) == "software";
+            return r;
+        }
+    }
+    // Straight into the window's shared-memory image: otherwise SDL makes the window's surface
+    // through a GL texture, which costs a GL context (a tenth of a second with llvmpipe).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software = true;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
 
 SdlApp::SdlLibrary::SdlLibrary() {
     // A phone's Back button comes to the game as a key, the screen's way back, instead of
@@ -80,8 +153,7 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdlRenderer_ = createRenderer(window_, software_);
     if (!sdlRenderer_) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
@@ -104,8 +176,13 @@ SdlApp::~SdlApp() {
     SDL_DestroyWindow(window_);
 }
 
+void SdlApp::endGame() {
+    audio_.haltAll();
+    engine_.reset();
+}
+
 bool SdlApp::running() const {
-    return !quitEvent_ && !host_.quitAsked() && !engine_->quitRequested();
+    return !quitEvent_ && !host_.quitAsked() && engine_ && !engine_->quitRequested();
 }
 
 void SdlApp::updateScreenSize(bool now) {
@@ -265,7 +342,14 @@ void SdlApp::stepAndPresent(float dt) {
     engine_->setRenderer(renderer_.get());
     // Nothing changed on screen: the window keeps showing the last frame it was given.
     if (visible_ && renderer_->drewLastFrame()) {
-        SDL_RenderPresent(sdlRenderer_);
+        const std::vector<SDL_Rect>& damage = renderer_->damage();
+        if (software_ && !damage.empty()) {
+            // Drawn in part: only those regions of the window's image are sent to the screen.
+            SDL_RenderFlush(sdlRenderer_);
+            SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));
+        } else {
+            SDL_RenderPresent(sdlRenderer_);
+        }
         if (firstPresent_) {
             auto call = std::move(firstPresent_);
             firstPresent_ = nullptr;

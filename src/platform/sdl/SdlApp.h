@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "SdlAudio.h"
 #include "SdlHost.h"
@@ -66,6 +67,11 @@ class SdlApp {
     bool frame(float dt);
     // The ordinary loop until quit, or for `maxFrames` frames when that is not negative.
     void run(long long maxFrames = -1);
+    // The end of the game, as the program leaves: the sounds stop and the engine goes (its
+    // behaviours' last writes reach the store), and nothing else is taken down. The program
+    // then exits without waiting for SDL, the mixer's thread or sounds still being made; the
+    // operating system closes the window with the process.
+    void endGame();
 
     bool running() const;
     bool visible() const { return visible_; }
@@ -75,6 +81,9 @@ class SdlApp {
     // is shown letterboxed; the next scene is built at the window's size.
     void resize(int width, int height);
     SDL_Window* window() { return window_; }
+    // Whether the window is drawn by SDL's software renderer (chosen where GL would draw on the
+    // CPU anyway), which lets a frame show only the regions it drew again.
+    bool softwareRendering() const { return software_; }
     // How the scene on screen is fitted to the window's pixels.
     Letterbox letterbox() const;
     // Draws the current state again and writes it as a PNG.
@@ -116,6 +125,15 @@ class SdlApp {
     Uint32 fitUntil_ = 0;
     WindowSize fitted_{0, 0};
     std::function<void()> firstPresent_;
+    bool software_ = false;
 };
+
+// Whether a GL driver, by the name it gives (GL_RENDERER), draws on the CPU: Mesa's llvmpipe,
+// softpipe and swrast. Where the only GL is one of these, SDL's own software renderer draws the
+// same pictures for much less.
+bool isSoftwareRasteriser(std::string_view glRenderer);
+// Whether a GPU can be reached for GL: on Linux, an openable render node in `dri` (and
+// LIBGL_ALWAYS_SOFTWARE unset); elsewhere taken as yes, and the driver's name decides.
+bool gpuDevicePresent(const char* dri = "/dev/dri");
 
 }  // namespace mz

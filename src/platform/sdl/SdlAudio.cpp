@@ -3,9 +3,41 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace mz {
+
+namespace {
+// The loop a streamed clip's channel plays: a mixer buffer's worth of silence.
+constexpr int kSilenceFrames = 4096;
+std::int16_t silenceSamples[kSilenceFrames * AudioClip::kChannels] = {};
+
+// On the mixer's thread, over the silence of a streamed clip's channel: the stream's samples,
+// from the start again at its end for a loop; silence once it is over.
+void streamInto(int, void* buffer, int bytes, void* data) {
+    auto& s = *static_cast<SdlAudio::Streaming*>(data);
+    auto* out = static_cast<std::int16_t*>(buffer);
+    const size_t frames =
+        static_cast<size_t>(bytes) / (sizeof(std::int16_t) * AudioClip::kChannels);
+    size_t done = 0;
+    bool rewound = false;
+    while (done < frames && !s.ended.load(std::memory_order_relaxed)) {
+        const size_t n = s.stream->read(out + done * AudioClip::kChannels, frames - done);
+        done += n;
+        if (done == frames) break;
+        // At the end; a stream that gives nothing right after going back to its start is empty.
+        if (!s.loop || (rewound && n == 0)) {
+            s.ended.store(true, std::memory_order_relaxed);
+        } else {
+            s.stream->rewind();
+            rewound = n == 0;
+        }
+    }
+    std::fill(out + done * AudioClip::kChannels, out + frames * AudioClip::kChannels,
+              std::int16_t(0));
+}
+}  // namespace
 
 SdlAudio::SdlAudio(Ticks ticks) : ticks_(std::move(ticks)) {
     if (!ticks_) ticks_ = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
@@ -23,6 +55,7 @@ SdlAudio::SdlAudio(Ticks ticks) : ticks_(std::move(ticks)) {
     open_ = true;
     Mix_AllocateChannels(kChannels);
     voices_.resize(kChannels);
+    silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silenceSamples), sizeof silenceSamples);
 }
 
 SdlAudio::~SdlAudio() {
@@ -30,12 +63,14 @@ SdlAudio::~SdlAudio() {
         Mix_HaltChannel(-1);
         // Quick-loaded chunks do not own their samples: freeing them leaves the clips alone.
         for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+        if (silence_) Mix_FreeChunk(silence_);
         Mix_CloseAudio();
     }
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::haltAll() {
+    // Halting a channel takes its stream's effect off it: the streams may go after.
     if (open_) Mix_HaltChannel(-1);
     for (Voice& v : voices_) v = Voice{};
     channelOf_.clear();
@@ -65,10 +100,22 @@ Mix_Chunk* SdlAudio::chunkFor(const AudioClip& clip) {
     return chunk;
 }
 
+void SdlAudio::release(int ch) {
+    Mix_HaltChannel(ch);
+    channelOf_.erase(voices_[ch].source);
+    voices_[ch] = Voice{};
+}
+
+bool SdlAudio::busy(int ch) const {
+    const Voice& v = voices_[ch];
+    return v.source != 0 && Mix_Playing(ch) != 0 &&
+           (!v.streaming || !v.streaming->ended.load(std::memory_order_relaxed));
+}
+
 int SdlAudio::freeChannel() {
     int oldest = 0;
     for (int ch = 0; ch < kChannels; ++ch) {
-        if (voices_[ch].source == 0 || !Mix_Playing(ch)) return ch;
+        if (!busy(ch)) return ch;
         if (voices_[ch].started < voices_[oldest].started) oldest = ch;
     }
     return oldest;
@@ -81,19 +128,31 @@ void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume
         silentVoices_[sourceId] = SilentVoice{ticks_(), clip->seconds(), loop};
         return;
     }
-    Mix_Chunk* chunk = chunkFor(*clip);
+    std::unique_ptr<Streaming> streaming;
+    Mix_Chunk* chunk = nullptr;
+    if (clip->streamed()) {
+        if (!silence_) return;
+        streaming = std::make_unique<Streaming>();
+        streaming->stream = clip->stream();
+        streaming->loop = loop;
+        if (!streaming->stream) return;
+        chunk = silence_;
+    } else {
+        chunk = chunkFor(*clip);
+    }
     if (!chunk) return;
     const int ch = freeChannel();
-    if (voices_[ch].source != 0) {
-        Mix_HaltChannel(ch);
-        channelOf_.erase(voices_[ch].source);
-    }
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+    if (voices_[ch].source != 0 || Mix_Playing(ch)) release(ch);
+    // The effect is set before the channel starts, so its first buffer is already the stream's.
+    if (streaming && Mix_RegisterEffect(ch, streamInto, nullptr, streaming.get()) == 0) return;
+    // A stream loops by itself; its channel loops the silence under it for as long as it plays.
+    if (Mix_PlayChannel(ch, chunk, loop || streaming ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(ch);
         voices_[ch] = Voice{};
         return;
     }
     Mix_Volume(ch, static_cast<int>(SDL_clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    voices_[ch] = Voice{sourceId, chunk, ++plays_};
+    voices_[ch] = Voice{sourceId, chunk, ++plays_, std::move(streaming)};
     channelOf_[sourceId] = ch;
 }
 
@@ -121,7 +180,7 @@ bool SdlAudio::isPlaying(int sourceId) const {
     if (it == channelOf_.end()) return false;
     const int ch = it->second;
     const Voice& v = voices_[ch];
-    return v.source == sourceId && Mix_Playing(ch) != 0 && Mix_GetChunk(ch) == v.chunk;
+    return v.source == sourceId && busy(ch) && Mix_GetChunk(ch) == v.chunk;
 }
 
 }  // namespace mz

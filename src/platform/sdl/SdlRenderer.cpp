@@ -40,12 +40,16 @@ std::uint64_t askKey(const std::string& name, int w, int h) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_(target) {
     if (TTF_Init() == 0)
         ttfStarted_ = true;
     else
         std::cerr << "mazzetti: no text (" << TTF_GetError() << ")\n";
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    retained_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -100,6 +104,7 @@ void SdlRenderer::draw(Engine& engine) {
     // A frame shown with borrowed rasters is drawn again, with its own.
     drew_ = !valid_ || animated_ || borrowed_ || d != lastDigest_;
     if (!drew_) return;
+    const bool whole = !valid_;
     lastDigest_ = d;
     valid_ = true;
     borrowed_ = false;
@@ -110,43 +115,199 @@ void SdlRenderer::draw(Engine& engine) {
         return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
     });
     paintMissing(engine);
-    // The bars are the table's own green; the scene is kept out of them. An opaque cloth that
-    // covers the whole output makes the clear needless.
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // An opaque cloth that covers the whole output makes the clear needless.
     Placed first;
-    const bool firstPlaced = !world_.empty() && world_.front().sprite &&
-                             place(engine, *world_.front().object, *world_.front().sprite, first);
-    const bool covered = firstPlaced && view_.exact() && first.flat() && first.pic->opaque &&
-                         first.colour.a == 255 && first.tl.x <= -1 && first.tl.y <= -1 &&
-                         first.tr.x >= outW + 1 && first.bl.y >= outH + 1;
-    if (!covered) {
-        SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
-        SDL_RenderClear(renderer_);
+    covered_ = !world_.empty() && world_.front().sprite &&
+               place(engine, *world_.front().object, *world_.front().sprite, first) &&
+               view_.exact() && first.flat() && first.pic->opaque && first.colour.a == 255 &&
+               first.tl.x <= -1 && first.tl.y <= -1 && first.tr.x >= outW + 1 &&
+               first.bl.y >= outH + 1;
+    damage_.clear();
+    if (retained_ && findDamage(engine, whole)) {
+        // Only where something changed: each region is cleared and drawn again with whatever
+        // meets it, in the usual order.
+        drew_ = !damage_.empty();
+        for (const SDL_Rect& r : damage_) {
+            setClip(&r);
+            if (!covered_) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
+                SDL_RenderFillRect(renderer_, &r);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+            drawItems(engine, &r);
+        }
+        if (drew_) ++stats_.framesDrawnInPart;
+    } else {
+        // The bars are the table's own green; the scene is kept out of them.
+        setClip(nullptr);
+        if (!covered_) {
+            SDL_SetRenderDrawColor(renderer_, kTable.r, kTable.g, kTable.b, kTable.a);
+            SDL_RenderClear(renderer_);
+        }
+        if (!view_.exact()) {
+            const SDL_Rect clip = viewRect();
+            setClip(&clip);
+        }
+        drawItems(engine, nullptr);
     }
-    if (!view_.exact()) {
-        const SDL_Rect clip{static_cast<int>(view_.left), static_cast<int>(view_.top),
-                            static_cast<int>(std::lround(view_.width)),
-                            static_cast<int>(std::lround(view_.height))};
-        SDL_RenderSetClipRect(renderer_, &clip);
-    }
+    setClip(nullptr);
+    evict();
+}
 
+void SdlRenderer::setClip(const SDL_Rect* r) {
+    SDL_RenderSetClipRect(renderer_, r);
+    clipped_ = r != nullptr;
+    if (r) clip_ = *r;
+}
+
+SDL_Rect SdlRenderer::viewRect() const {
+    return {static_cast<int>(view_.left), static_cast<int>(view_.top),
+            static_cast<int>(std::lround(view_.width)),
+            static_cast<int>(std::lround(view_.height))};
+}
+
+void SdlRenderer::drawItems(Engine& engine, const SDL_Rect* region) {
+    size_t i = 0;
+    // While measuring, every thing leaves one footprint, drawn or not, so that the drawing
+    // runs that follow can find each thing's by its place in the order.
+    auto begin = [&](int a, int b, int c) {
+        if (!measuring_)
+            return region == nullptr || SDL_HasIntersection(&drawn_[i].second.box, region);
+        current_ = Footprint{};
+        mix(&a, sizeof a);
+        mix(&b, sizeof b);
+        mix(&c, sizeof c);
+        return true;
+    };
+    auto end = [&](const void* key) {
+        if (measuring_) drawn_.push_back({key, current_});
+        ++i;
+    };
     for (const WorldItem& w : world_) {
-        if (&w == &world_.front() && w.sprite) {
-            if (firstPlaced) drawPlaced(engine, first);
-        } else if (w.sprite) {
-            Placed p;
-            if (place(engine, *w.object, *w.sprite, p)) drawPlaced(engine, p);
-        } else
-            drawParticles(engine, *w.object, *w.emitter);
+        if (begin(w.rank, w.order, w.sequence)) {
+            if (w.sprite) {
+                Placed p;
+                if (place(engine, *w.object, *w.sprite, p)) drawPlaced(engine, p);
+            } else {
+                drawParticles(engine, *w.object, *w.emitter);
+            }
+        }
+        end(w.sprite ? static_cast<const void*>(w.sprite) : w.emitter);
     }
     for (const UiItem& u : ui_) {
-        if (u.image)
-            drawUiImage(engine, *u.object, *u.image);
-        else
-            drawUiText(engine, *u.object, *u.text);
+        if (begin(-1, -1, u.sequence)) {
+            if (u.image)
+                drawUiImage(engine, *u.object, *u.image);
+            else
+                drawUiText(engine, *u.object, *u.text);
+        }
+        end(u.image ? static_cast<const void*>(u.image) : u.text);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    evict();
+}
+
+namespace {
+// FNV-1a, for the digests of what is drawn.
+constexpr std::uint64_t kFnvBasis = 1469598103934665603ull;
+
+void fnv(std::uint64_t& h, const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
+
+bool sameBox(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Regions that meet or nearly meet are drawn as one: a moving card's old and new places are
+// one box, and a few boxes cost fewer passes over the scene than many.
+void mergeRegions(std::vector<SDL_Rect>& rects) {
+    constexpr int kNear = 16;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const SDL_Rect grown{rects[i].x - kNear, rects[i].y - kNear, rects[i].w + 2 * kNear,
+                                     rects[i].h + 2 * kNear};
+                if (!SDL_HasIntersection(&grown, &rects[j])) continue;
+                SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+                rects.erase(rects.begin() + static_cast<long>(j));
+                merged = true;
+            }
+    }
+    constexpr size_t kMostRegions = 8;
+    if (rects.size() > kMostRegions) {
+        for (size_t i = 1; i < rects.size(); ++i) SDL_UnionRect(&rects[0], &rects[i], &rects[0]);
+        rects.resize(1);
+    }
+}
+}  // namespace
+
+void SdlRenderer::mix(const void* bytes, size_t n) {
+    if (current_.digest == 0) current_.digest = kFnvBasis;
+    fnv(current_.digest, bytes, n);
+}
+
+void SdlRenderer::cover(const SDL_FRect& box) {
+    // Whole pixels, a pixel wider all round for the filtering of a scaled copy.
+    const int x0 = static_cast<int>(std::floor(box.x)) - 1;
+    const int y0 = static_cast<int>(std::floor(box.y)) - 1;
+    const int x1 = static_cast<int>(std::ceil(box.x + box.w)) + 1;
+    const int y1 = static_cast<int>(std::ceil(box.y + box.h)) + 1;
+    SDL_Rect r{std::max(x0, 0), std::max(y0, 0), 0, 0};
+    r.w = std::min(x1, outW_) - r.x;
+    r.h = std::min(y1, outH_) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (SDL_RectEmpty(&current_.box))
+        current_.box = r;
+    else
+        SDL_UnionRect(&current_.box, &r, &current_.box);
+}
+
+bool SdlRenderer::findDamage(Engine& engine, bool whole) {
+    lastDrawn_.swap(drawn_);
+    drawn_.clear();
+    measuring_ = true;
+    drawItems(engine, nullptr);
+    measuring_ = false;
+    if (whole) return false;
+    // A thing that changed in any way damages where it was and where it is; a thing gone, where
+    // it was.
+    before_.clear();
+    for (const auto& [key, f] : lastDrawn_) before_[key] = f;
+    auto add = [&](const SDL_Rect& r) {
+        if (!SDL_RectEmpty(&r)) damage_.push_back(r);
+    };
+    for (const auto& [key, f] : drawn_) {
+        auto it = before_.find(key);
+        if (it == before_.end()) {
+            add(f.box);
+            continue;
+        }
+        if (it->second.digest != f.digest || !sameBox(it->second.box, f.box)) {
+            add(f.box);
+            add(it->second.box);
+        }
+        before_.erase(it);
+    }
+    for (const auto& [key, f] : before_) add(f.box);
+    if (!view_.exact()) {
+        const SDL_Rect clip = viewRect();
+        for (SDL_Rect& r : damage_)
+            if (!SDL_IntersectRect(&r, &clip, &r)) r = SDL_Rect{0, 0, 0, 0};
+        damage_.erase(std::remove_if(damage_.begin(), damage_.end(),
+                                     [](const SDL_Rect& r) { return SDL_RectEmpty(&r); }),
+                      damage_.end());
+    }
+    mergeRegions(damage_);
+    // Most of the output changed: one whole pass is cheaper than several in part.
+    long long area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<long long>(r.w) * r.h;
+    if (area * 10 > static_cast<long long>(outW_) * outH_ * 6) {
+        damage_.clear();
+        return false;
+    }
+    return true;
 }
 
 void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
@@ -165,9 +326,10 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
                 animated_ = true;
             }
         } else if (const auto* im = dynamic_cast<const UiImage*>(p)) {
-            if (im->enabled && im->color.a > 0) ui_.push_back({&o, im, nullptr});
+            if (im->enabled && im->color.a > 0) ui_.push_back({seq, &o, im, nullptr});
         } else if (const auto* t = dynamic_cast<const UiText*>(p)) {
-            if (t->enabled && t->color.a > 0 && !t->text.empty()) ui_.push_back({&o, nullptr, t});
+            if (t->enabled && t->color.a > 0 && !t->text.empty())
+                ui_.push_back({seq, &o, nullptr, t});
         }
     }
     for (int i = 0; i < o.childCount(); ++i) collect(engine, *o.child(i));
@@ -176,11 +338,8 @@ void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
 namespace {
 // FNV-1a over the bytes of plain values and strings.
 struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
+    std::uint64_t h = kFnvBasis;
+    void bytes(const void* p, size_t n) { fnv(h, p, n); }
     template <class T>
     void add(const T& v) {
         bytes(&v, sizeof v);
@@ -260,10 +419,7 @@ bool SdlRenderer::place(Engine& engine, const GameObject& o, const Sprite& s, Pl
     p.tr = p.at(cam, view_, 1, 0);
     p.bl = p.at(cam, view_, 0, 1);
     p.br = p.at(cam, view_, 1, 1);
-    if (offOutput(
-            std::min({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::min({p.tl.y, p.tr.y, p.bl.y, p.br.y}),
-            std::max({p.tl.x, p.tr.x, p.bl.x, p.br.x}), std::max({p.tl.y, p.tr.y, p.bl.y, p.br.y})))
-        return false;
+    if (const SDL_FRect b = p.bounds(); offOutput(b.x, b.y, b.x + b.w, b.y + b.h)) return false;
     const Vec3 scale = glm::abs(o.lossyScale());
     // Output pixels per world unit: pictures are painted at the size they are shown at.
     const float upp = cam.unitsPerPixel(depth) / view_.scale;
@@ -291,6 +447,19 @@ bool SdlRenderer::Placed::upright() const {
            bl.y > tl.y && br.y > tr.y;
 }
 
+SDL_FRect SdlRenderer::Placed::bounds() const {
+    const float x0 = std::min({tl.x, tr.x, bl.x, br.x}), y0 = std::min({tl.y, tr.y, bl.y, br.y});
+    const float x1 = std::max({tl.x, tr.x, bl.x, br.x}), y1 = std::max({tl.y, tr.y, bl.y, br.y});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool SdlRenderer::Placed::rectangle() const {
+    const Vec2 across = tr - tl, down = bl - tl;
+    const float w = glm::length(across), h = glm::length(down);
+    return w > 0 && h > 0 && std::fabs(glm::dot(across, down)) < 0.01f * w * h &&
+           glm::length(br - (tr + down)) < 0.05f;
+}
+
 bool SdlRenderer::Placed::flat() const {
     return upright() && std::fabs(tl.y - tr.y) < 0.05f && std::fabs(bl.y - br.y) < 0.05f;
 }
@@ -303,13 +472,33 @@ void SdlRenderer::drawPlaced(Engine& engine, const Placed& p) {
     if (p.flat()) {
         copy(*p.pic, nullptr, SDL_FRect{p.tl.x, p.tl.y, p.tr.x - p.tl.x, p.bl.y - p.tl.y},
              p.colour);
-        ++stats_.quadsDrawn;
+        if (!measuring_) ++stats_.quadsDrawn;
+        return;
+    }
+    if (measuring_) {
+        // The shapes below take many commands (a strip per column of a turning card): their
+        // footprint is the quad's, digested once.
+        const void* raster = p.pic->texture;
+        mix(&raster, sizeof raster);
+        const Vec2 corners[4] = {p.tl, p.tr, p.bl, p.br};
+        mix(corners, sizeof corners);
+        mix(&p.colour, sizeof p.colour);
+        cover(p.bounds());
         return;
     }
     if (p.upright() && !p.pic->uniform) {
         drawTurned(p, [&](float u) { return p.at(cam, view_, u, 0).x; });
         ++stats_.quadsDrawn;
         return;
+    }
+    // Turned in the plane of the output (a card swaying as it is dragged): on the software
+    // renderer, drawn straight into its surface, several times faster than SDL fills triangles.
+    if (retained_ && !p.leaning && !p.pic->uniform && p.pic->lockable && p.rectangle()) {
+        if (drawSwung(p)) {
+            ++stats_.quadsDrawn;
+            ++stats_.picturesSwung;
+            return;
+        }
     }
     // Any other lean is split into a grid: SDL maps textures affinely per triangle, which would
     // bend a turning card along its diagonal.
@@ -361,6 +550,15 @@ void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst
             dst.h = std::min(ny1, static_cast<float>(outH_)) - dst.y;
         }
     }
+    if (measuring_) {
+        const void* raster = picture.texture;
+        mix(&raster, sizeof raster);
+        mix(&from, sizeof from);
+        mix(&dst, sizeof dst);
+        mix(&colour, sizeof colour);
+        cover(dst);
+        return;
+    }
     if (picture.uniform) {
         // Any part of it is its colour: a fill, which needs neither the pixels nor a scaler.
         auto times = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
@@ -379,6 +577,67 @@ void SdlRenderer::copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst
     SDL_SetTextureBlendMode(
         tex, picture.opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, tex, &from, &dst);
+}
+
+SDL_Surface* SdlRenderer::targetSurface() {
+    if (target_) return target_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::drawSwung(const Placed& p) {
+    SDL_Surface* out = targetSurface();
+    if (!out || (out->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                 out->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
+    if (SDL_MUSTLOCK(out)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.pic->texture, nullptr, &pixels, &pitch) != 0) return false;
+    // What SDL has queued lands first, so that the order of drawing holds.
+    SDL_RenderFlush(renderer_);
+    const int tw = p.pic->w, th = p.pic->h;
+    // Each output pixel's centre, taken back into the picture: nearest texel, as SDL's
+    // triangles sample; blended as SDL_BLENDMODE_BLEND with the colour and alpha modulation.
+    const Vec2 across = p.tr - p.tl, down = p.bl - p.tl;
+    const Vec2 du = across * (static_cast<float>(tw) / glm::dot(across, across));
+    const Vec2 dv = down * (static_cast<float>(th) / glm::dot(down, down));
+    SDL_Rect box{0, 0, out->w, out->h};
+    if (clipped_ && !SDL_IntersectRect(&box, &clip_, &box)) {
+        SDL_UnlockTexture(p.pic->texture);
+        return true;
+    }
+    const SDL_FRect b = p.bounds();
+    const int bx0 = std::max(box.x, static_cast<int>(std::floor(b.x)));
+    const int by0 = std::max(box.y, static_cast<int>(std::floor(b.y)));
+    const int bx1 = std::min(box.x + box.w, static_cast<int>(std::ceil(b.x + b.w)));
+    const int by1 = std::min(box.y + box.h, static_cast<int>(std::ceil(b.y + b.h)));
+    const std::uint32_t cr = p.colour.r, cg = p.colour.g, cb = p.colour.b, ca = p.colour.a;
+    const auto* src = static_cast<const unsigned char*>(pixels);
+    auto* dst = static_cast<unsigned char*>(out->pixels);
+    for (int y = by0; y < by1; ++y) {
+        const Vec2 row = Vec2(static_cast<float>(bx0) + 0.5f, static_cast<float>(y) + 0.5f) - p.tl;
+        float u = glm::dot(row, du), v = glm::dot(row, dv);
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y) * out->pitch);
+        for (int x = bx0; x < bx1; ++x, u += du.x, v += dv.x) {
+            if (u < 0 || v < 0 || u >= static_cast<float>(tw) || v >= static_cast<float>(th))
+                continue;
+            const std::uint32_t s = reinterpret_cast<const std::uint32_t*>(
+                src + static_cast<size_t>(v) * pitch)[static_cast<int>(u)];
+            const std::uint32_t a = ((s >> 24) * ca + 127) / 255;
+            if (a == 0) continue;
+            const std::uint32_t r = ((s >> 16 & 0xff) * cr + 127) / 255;
+            const std::uint32_t g = ((s >> 8 & 0xff) * cg + 127) / 255;
+            const std::uint32_t b = ((s & 0xff) * cb + 127) / 255;
+            const std::uint32_t o = d[x], k = 255 - a;
+            const std::uint32_t orr = o >> 16 & 0xff, og = o >> 8 & 0xff, ob = o & 0xff;
+            const std::uint32_t oa = o >> 24;
+            d[x] = (a + (oa * k + 127) / 255) << 24 | ((r * a + orr * k + 127) / 255) << 16 |
+                   ((g * a + og * k + 127) / 255) << 8 | ((b * a + ob * k + 127) / 255);
+        }
+    }
+    SDL_UnlockTexture(p.pic->texture);
+    return true;
 }
 
 void SdlRenderer::drawTurned(const Placed& p, const std::function<float(float)>& xAt) {
@@ -450,6 +709,23 @@ void SdlRenderer::pushRect(Vec2 centre, Vec2 size, float degrees, SDL_Color colo
 
 void SdlRenderer::flush(SDL_Texture* texture) {
     if (indices_.empty()) return;
+    if (measuring_) {
+        const void* raster = texture;
+        mix(&raster, sizeof raster);
+        mix(vertices_.data(), vertices_.size() * sizeof(SDL_Vertex));
+        mix(indices_.data(), indices_.size() * sizeof(int));
+        float x0 = vertices_[0].position.x, y0 = vertices_[0].position.y, x1 = x0, y1 = y0;
+        for (const SDL_Vertex& v : vertices_) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        cover(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
+        vertices_.clear();
+        indices_.clear();
+        return;
+    }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     stats_.quadsDrawn += static_cast<long long>(indices_.size() / 6);
@@ -474,7 +750,7 @@ void SdlRenderer::drawUiImage(Engine& engine, const GameObject& o, const UiImage
     if (degrees == 0) {
         copy(*pic, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
              toColour(im.color));
-        ++stats_.quadsDrawn;
+        if (!measuring_) ++stats_.quadsDrawn;
         return;
     }
     pushRect(centre, size, degrees, toColour(im.color));
@@ -513,7 +789,7 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
         centre.x += boxW / 2 - size.x / 2;
     copy(*c, nullptr, SDL_FRect{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y},
          toColour(t.color));
-    ++stats_.quadsDrawn;
+    if (!measuring_) ++stats_.quadsDrawn;
 }
 
 // ---------------------------------------------------------------- caches
@@ -554,7 +830,8 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
         if (nearest) {
             const_cast<Cached*>(nearest)->lastUsed = now_;
             borrowed_ = true;
-            ++stats_.picturesBorrowed;
+            // Counted once a frame: where frames are measured first, by the measuring run.
+            if (measuring_ || !retained_) ++stats_.picturesBorrowed;
             return nearest;
         }
     }
@@ -683,8 +960,10 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     const int tw = job.uniform ? 1 : w, th = job.uniform ? 1 : h;
     const auto* pixels = cairo_image_surface_get_data(job.surface);
     const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    SDL_Texture* tex = SDL_CreateTexture(
+        renderer_, SDL_PIXELFORMAT_ARGB8888,
+        // On the software renderer its pixels stay readable, at no cost.
+        retained_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, cairo_image_surface_get_data(job.surface),
                           cairo_image_surface_get_stride(job.surface));
@@ -696,6 +975,7 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     if (!tex) return nullptr;
     ++stats_.picturesRasterised;
     Cached c{tex, w, h, now_, job.opaque};
+    c.lockable = retained_;
     c.uniform = job.uniform;
     c.fill = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8),
               static_cast<Uint8>(first), static_cast<Uint8>(first >> 24)};

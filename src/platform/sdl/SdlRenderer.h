@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,9 +64,15 @@ struct Letterbox {
 // - A picture of one colour all over is kept as that colour and filled; an opaque picture shown
 //   opaque is copied without blending, and one that covers the output spares the clear.
 // - Whatever lies wholly off the output is neither painted nor drawn.
+// - On an output that keeps its pixels from frame to frame (SDL's software renderer), only the
+//   regions where something changed are drawn again: every drawn thing's output commands are
+//   digested with the box they cover, and a thing whose digest or box differs from the last
+//   frame's damages both boxes. damage() lists them, for the window to show just those.
 class SdlRenderer final : public Renderer {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // `target`: the surface a software renderer draws into, for one made on a surface rather
+    // than a window (a window's is found from the window).
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -79,6 +86,11 @@ class SdlRenderer final : public Renderer {
     void invalidate() { valid_ = false; }
     // How the last frame was fitted to the output.
     const Letterbox& letterbox() const { return view_; }
+    // Whether the output keeps its pixels between frames, so that a frame may draw only what
+    // changed (true for SDL's software renderer; a GPU's back buffer is not kept).
+    bool retained() const { return retained_; }
+    // The regions of output pixels the last drawn frame drew; empty when it drew the whole output.
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
 
     // The renderer's current pixels (call before presenting), written as a PNG.
     bool saveScreenshot(const std::string& pngPath);
@@ -89,8 +101,10 @@ class SdlRenderer final : public Renderer {
     struct Stats {
         long long picturesRasterised = 0;
         long long textsRendered = 0;
-        long long quadsDrawn = 0;        // sprites, particles and user-interface elements
-        long long picturesBorrowed = 0;  // drawn from a raster of another size
+        long long quadsDrawn = 0;         // sprites, particles and user-interface elements
+        long long picturesBorrowed = 0;   // drawn from a raster of another size
+        long long framesDrawnInPart = 0;  // drawn again only where something changed
+        long long picturesSwung = 0;      // turned in the output's plane, drawn into the surface
     };
     const Stats& stats() const { return stats_; }
     size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
@@ -146,6 +160,7 @@ class SdlRenderer final : public Renderer {
         int w, h;  // the size it was painted at
         std::uint64_t lastUsed;
         bool opaque;  // every pixel fully opaque: copied without blending when shown opaque
+        bool lockable = false;  // its pixels can be read (a streaming texture)
         // Every pixel the same colour (a cover, a backdrop): kept as a 1 x 1 texture and filled.
         bool uniform = false;
         SDL_Color fill{};
@@ -160,9 +175,16 @@ class SdlRenderer final : public Renderer {
         const ParticleEmitter* emitter;
     };
     struct UiItem {
+        int sequence;
         const GameObject* object;
         const UiImage* image;  // or
         const UiText* text;
+    };
+    // What one drawn thing put on the output: the box it covers (empty: nothing) and a digest of
+    // the commands that drew it.
+    struct Footprint {
+        SDL_Rect box{0, 0, 0, 0};
+        std::uint64_t digest = 0;
     };
 
     // A sprite as it lands on the output this frame, with the raster to draw it from.
@@ -176,11 +198,26 @@ class SdlRenderer final : public Renderer {
         Vec2 tl, tr, bl, br;   // corners in output pixels
         // The point at (u, v) of the picture (0..1 from the top left), in output pixels.
         Vec2 at(const Camera& cam, const Letterbox& view, float u, float v) const;
-        bool upright() const;  // left and right sides upright on the output
-        bool flat() const;     // an upright rectangle
+        bool upright() const;      // left and right sides upright on the output
+        bool flat() const;         // an upright rectangle
+        bool rectangle() const;    // a rectangle, upright or turned in the plane of the output
+        SDL_FRect bounds() const;  // the box of its corners
     };
 
     void collect(const Engine& engine, const GameObject& o);
+    // Draws (or, while measuring_, only records) every collected thing; with `region`, only
+    // those whose footprint meets it.
+    void drawItems(Engine& engine, const SDL_Rect* region);
+    // Measures this frame's footprints, and lists in damage_ the regions where they differ from
+    // the last drawn frame's; false when the whole output is to be drawn (`whole`, or most of
+    // it changed).
+    bool findDamage(Engine& engine, bool whole);
+    // While measuring_: the thing being measured was drawn by these bytes of a command, and
+    // covers this box of output pixels.
+    void mix(const void* bytes, size_t n);
+    void cover(const SDL_FRect& box);
+    // The scene's part of the output, in whole pixels.
+    SDL_Rect viewRect() const;
     // False when the sprite is not drawn: behind the camera, or wholly off the output.
     bool place(Engine& engine, const GameObject& o, const Sprite& s, Placed& p);
     // Whether a box of output pixels lies wholly outside the output.
@@ -196,6 +233,11 @@ class SdlRenderer final : public Renderer {
     void flush(SDL_Texture* texture);
     // One picture (or a part of it) copied into an upright rectangle of output pixels.
     void copy(const Cached& picture, const SDL_Rect* src, SDL_FRect dst, SDL_Color colour);
+    // A sprite turned in the plane of the output, drawn straight into the software renderer's
+    // surface; false where that cannot be done (then SDL fills it as triangles).
+    bool drawSwung(const Placed& p);
+    SDL_Surface* targetSurface();
+    void setClip(const SDL_Rect* r);
     // A sprite whose left and right sides are upright; xAt(u) is where the point at u (0 left
     // .. 1 right) of its top edge lands.
     void drawTurned(const Placed& p, const std::function<float(float)>& xAt);
@@ -245,6 +287,18 @@ class SdlRenderer final : public Renderer {
     bool planning_ = false;          // picture() only lists what it would paint, and returns null
     std::vector<Painting> toPaint_;  // this frame drew some picture from a raster of another size
     bool animated_ = false;          // particles in flight: drawn every frame
+    bool retained_ = false;
+    bool measuring_ = false;  // draw calls record footprints instead of drawing
+    Footprint current_;
+    // Each drawn thing's footprint, keyed by its component, in drawing order (the world, then
+    // the interface): this frame's and the last drawn frame's.
+    std::vector<std::pair<const void*, Footprint>> drawn_, lastDrawn_;
+    std::unordered_map<const void*, Footprint> before_;  // scratch: lastDrawn_ by key
+    std::vector<SDL_Rect> damage_;
+    bool covered_ = false;  // the first thing drawn is an opaque cloth over the whole output
+    SDL_Surface* target_ = nullptr;
+    bool clipped_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
 };
 
 }  // namespace mz

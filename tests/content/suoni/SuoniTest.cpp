@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/Contenuto.h"
@@ -42,6 +45,18 @@ const Atteso kMusiche[] = {
     {"musica_vittoria", 3, 6, 0},
     {"musica_perso", 3, 5, 0},
 };
+
+// A clip's samples, held whole or read from its stream once it is ready.
+std::vector<std::int16_t> campioni(const AudioClip& c) {
+    if (!c.streamed()) return c.samples;
+    std::unique_ptr<AudioStream> s = c.stream();
+    while (!s->ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::int16_t> out(c.frames() * 2);
+    EXPECT_EQ(s->read(out.data(), c.frames()), c.frames());
+    std::int16_t oltre[8];
+    EXPECT_EQ(s->read(oltre, 4), 0u) << "more than its length";
+    return out;
+}
 
 int piccoDi(const std::vector<std::int16_t>& s, std::size_t da, std::size_t a) {
     int m = 0;
@@ -106,10 +121,11 @@ TEST(SuoniTest, EveryClipExistsWithAPlausibleLengthAndNoClipping) {
         const AudioClip* c = libreria().find(a.nome);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->name, a.nome);
-        EXPECT_EQ(c->samples.size() % 2, 0u);
+        const std::vector<std::int16_t> s = campioni(*c);
+        EXPECT_EQ(s.size(), 2 * c->frames());
         EXPECT_GE(c->seconds(), a.minimo);
         EXPECT_LE(c->seconds(), a.massimo);
-        const int p = piccoDi(c->samples, 0, c->samples.size());
+        const int p = piccoDi(s, 0, s.size());
         EXPECT_LT(p, int(0.9 * 32767)) << "too close to clipping";
         EXPECT_GT(p, int(0.1 * 32767)) << "barely audible";
     }
@@ -130,7 +146,7 @@ TEST(SuoniTest, EffectsStartAndEndInSilence) {
     const std::size_t salita = 2 * 14, bordo = 2 * 88;
     for (const Atteso& a : kEffetti) {
         SCOPED_TRACE(a.nome);
-        const auto& s = libreria().find(a.nome)->samples;
+        const auto s = campioni(*libreria().find(a.nome));
         ASSERT_GT(s.size(), 4 * bordo);
         EXPECT_LE(std::abs(int(s[0])) + std::abs(int(s[1])), 64);
         EXPECT_LE(std::abs(int(s[s.size() - 1])) + std::abs(int(s[s.size() - 2])), 64);
@@ -157,7 +173,7 @@ TEST(SuoniTest, LoopsAreWholeBarsWithASmoothSeam) {
     for (const Atteso& a : kMusiche) {
         if (a.battuta == 0) continue;
         SCOPED_TRACE(a.nome);
-        const auto& s = libreria().find(a.nome)->samples;
+        const auto s = campioni(*libreria().find(a.nome));
         const long frames = long(s.size() / 2);
         EXPECT_EQ(frames % a.battuta, 0) << "not a whole number of bars";
         const Cucitura c = cucitura(s, a.battuta);
@@ -190,13 +206,60 @@ TEST(SuoniTest, SeamCheckTellsACutWaveFromAWholeOne) {
 TEST(SuoniTest, MusicIsPannedInStereo) {
     for (const Atteso& a : kMusiche) {
         SCOPED_TRACE(a.nome);
-        const auto& s = libreria().find(a.nome)->samples;
+        const auto s = campioni(*libreria().find(a.nome));
         double differenza = 0, somma = 0;
         for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
             differenza += std::abs(int(s[i]) - int(s[i + 1]));
             somma += std::abs(int(s[i])) + std::abs(int(s[i + 1]));
         }
         EXPECT_GT(differenza, 0.05 * somma);
+    }
+}
+
+// The music is made as it plays, into a small buffer: read in blocks of any size, across its
+// loop's seam and round again, it is the piece rendered whole, sample for sample.
+TEST(SuoniTest, StreamedMusicIsTheWholePieceSampleForSample) {
+    for (const suoni::Spartito& brano : suoni::brani()) {
+        SCOPED_TRACE(brano.nome);
+        auto partitura = std::make_shared<const suoni::Partitura>(brano.scrivi());
+        const AudioClip intero = suoni::clipIntero(brano.nome, *partitura);
+        const std::size_t n = intero.samples.size() / 2;
+        ASSERT_GT(n, 0u);
+        // Prepared on its own thread, and prepared when first read: the same samples.
+        for (const bool inParallelo : {true, false}) {
+            SCOPED_TRACE(inParallelo ? "prepared on a thread" : "prepared when read");
+            const AudioClip flusso = suoni::clipInFlusso(brano.nome, partitura, inParallelo);
+            ASSERT_TRUE(flusso.streamed());
+            EXPECT_EQ(flusso.frames(), n);
+            EXPECT_TRUE(flusso.samples.empty()) << "the piece is not held whole";
+            std::unique_ptr<AudioStream> s = flusso.stream();
+            while (!s->ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool giro = partitura->giro > 0;
+            const std::size_t blocchi[] = {1, 3, 64, 1000, 4097, 17, 512, 2};
+            std::vector<std::int16_t> buf(2 * 4097);
+            std::size_t letti = 0, diversi = 0, primo = 0, k = 0;
+            const std::size_t fino = giro ? 2 * n + n / 3 : n;  // twice round a loop, and on
+            while (letti < fino) {
+                const std::size_t voluti = std::min(blocchi[k++ % 8], fino - letti);
+                const std::size_t avuti = s->read(buf.data(), voluti);
+                for (std::size_t i = 0; i < 2 * avuti; ++i) {
+                    const std::size_t f = (letti + i / 2) % n;
+                    if (buf[i] != intero.samples[2 * f + i % 2] && diversi++ == 0)
+                        primo = letti + i / 2;
+                }
+                letti += avuti;
+                if (avuti < voluti) {
+                    ASSERT_EQ(letti % n, 0u) << "ended before its end";
+                    if (!giro) break;
+                    s->rewind();
+                }
+            }
+            EXPECT_EQ(letti, fino);
+            EXPECT_EQ(diversi, 0u) << "first differs at frame " << primo;
+            if (!giro) {
+                EXPECT_EQ(s->read(buf.data(), 10), 0u) << "more after its end";
+            }
+        }
     }
 }
 
@@ -209,7 +272,7 @@ TEST(SuoniTest, ClipsAreIdenticalOnEveryRun) {
         SCOPED_TRACE(a.nome);
         const AudioClip* c = di_nuovo.find(a.nome);
         ASSERT_NE(c, nullptr);
-        EXPECT_TRUE(c->samples == libreria().find(a.nome)->samples);
+        EXPECT_TRUE(campioni(*c) == campioni(*libreria().find(a.nome)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -258,6 +259,60 @@ TEST_F(SdlAppDummy, ScreenshotIsWrittenAtTheScreensSize) {
     cairo_surface_destroy(png);
     std::filesystem::remove(path);
 }
+
+// The dummy video driver has only SDL's software renderer: the window draws with it, in part.
+TEST_F(SdlAppDummy, WithoutAGpuTheWindowDrawsWithTheSoftwareRendererInPart) {
+    EXPECT_TRUE(app->softwareRendering());
+    EXPECT_TRUE(app->renderer().retained());
+    frame();
+    app->engine().find("Piatto")->setPosition({0.5f, 0, 0});
+    frame();
+    EXPECT_TRUE(app->renderer().drewLastFrame());
+    EXPECT_FALSE(app->renderer().damage().empty());
+    EXPECT_GT(app->renderer().stats().framesDrawnInPart, 0);
+}
+
+TEST(SdlRendererChoice, GlDriversThatDrawOnTheCpuAreKnownByName) {
+    const struct {
+        const char* name;
+        bool cpu;
+    } drivers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& d : drivers) EXPECT_EQ(isSoftwareRasteriser(d.name), d.cpu) << d.name;
+}
+
+#ifdef __linux__
+TEST(SdlRendererChoice, AGpuIsThereWhenARenderNodeCanBeOpenedAndMesaIsNotToldOtherwise) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mz-dri-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const char* before = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string kept = before ? before : "";
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "no node";
+    std::ofstream(dir / "card0").put('x');
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "a display node alone";
+    std::ofstream(dir / "renderD128").put('x');
+    EXPECT_TRUE(gpuDevicePresent(dir.c_str()));
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    EXPECT_FALSE(gpuDevicePresent(dir.c_str())) << "Mesa told to draw in software";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
+    EXPECT_TRUE(gpuDevicePresent(dir.c_str()));
+    if (before)
+        setenv("LIBGL_ALWAYS_SOFTWARE", kept.c_str(), 1);
+    else
+        unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    std::filesystem::remove_all(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace mz

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -89,6 +91,63 @@ TEST_F(SdlAudioMixer, WhenEveryChannelIsBusyTheOldestVoiceGivesWay) {
     playing = 0;
     for (int id = 1; id <= n; ++id) playing += audio->isPlaying(id) ? 1 : 0;
     EXPECT_EQ(playing, SdlAudio::kChannels);
+}
+
+// A stream of `frames` frames that counts what the mixer asked of it.
+struct Contatore {
+    std::atomic<long> letti{0}, riavvolti{0};
+};
+class FlussoDiProva final : public AudioStream {
+  public:
+    FlussoDiProva(size_t frames, Contatore& c) : frames_(frames), c_(c) {}
+    size_t read(std::int16_t* out, size_t n) override {
+        const size_t k = std::min(n, frames_ - pos_);
+        for (size_t i = 0; i < 2 * k; ++i) out[i] = 1000;
+        pos_ += k;
+        c_.letti += static_cast<long>(k);
+        return k;
+    }
+    void rewind() override {
+        pos_ = 0;
+        ++c_.riavvolti;
+    }
+
+  private:
+    size_t frames_, pos_ = 0;
+    Contatore& c_;
+};
+AudioClip streamed(const char* name, size_t frames, Contatore& c) {
+    AudioClip clip;
+    clip.name = name;
+    clip.streamFrames = frames;
+    clip.stream = [frames, &c] { return std::make_unique<FlussoDiProva>(frames, c); };
+    return clip;
+}
+
+TEST_F(SdlAudioMixer, AStreamedClipIsReadAsItPlaysEndsAtItsEndAndLoopsFromItsStart) {
+    Contatore unaVolta, inGiro;
+    const AudioClip breve = streamed("breve", 1500, unaVolta);
+    const AudioClip giro = streamed("giro", 1500, inGiro);
+    audio->play(1, &breve, false, 1);
+    audio->play(2, &giro, true, 1);
+    EXPECT_TRUE(audio->isPlaying(1));
+    const Uint64 giveUp = SDL_GetTicks64() + 5000;
+    while ((audio->isPlaying(1) || inGiro.riavvolti < 3) && SDL_GetTicks64() < giveUp)
+        SDL_Delay(10);
+    EXPECT_FALSE(audio->isPlaying(1)) << "a 34 ms stream still plays after 5 s";
+    EXPECT_EQ(unaVolta.letti, 1500);
+    EXPECT_EQ(unaVolta.riavvolti, 0);
+    EXPECT_TRUE(audio->isPlaying(2));
+    EXPECT_GE(inGiro.riavvolti, 3);
+    EXPECT_GE(inGiro.letti, 3 * 1500);
+    // Stopped, it is read no more; its channel goes to the next clip.
+    audio->stop(2);
+    EXPECT_FALSE(audio->isPlaying(2));
+    const long letti = inGiro.letti;
+    SDL_Delay(100);
+    EXPECT_EQ(inGiro.letti, letti);
+    audio->play(3, &longClip, false, 1);
+    EXPECT_TRUE(audio->isPlaying(3));
 }
 
 // No device: sources last their clip's length on the clock the test turns.

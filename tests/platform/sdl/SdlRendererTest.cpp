@@ -51,7 +51,7 @@ class Canvas : public testing::Test {
         ASSERT_NE(surface, nullptr);
         sdl = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(sdl, nullptr);
-        renderer = std::make_unique<SdlRenderer>(sdl);
+        renderer = std::make_unique<SdlRenderer>(sdl, surface);
         engine.setScreenSize(W, H);
         engine.setRenderer(renderer.get());
         engine.setSortingLayers({"Ombra", "Default", "Effetto"});
@@ -151,7 +151,7 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
     const Change changes[] = {
         {"moved",
          [&] {
-             card->setPosition({0.01f, 0, 0});
+             card->setPosition({0.1f, 0, 0});
          }},
         {"turned",
          [&] {
@@ -171,6 +171,147 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
         frame();
         EXPECT_FALSE(renderer->drewLastFrame()) << "still after " << c.what;
     }
+}
+
+// On SDL's software renderer a frame is drawn again only where something changed; what it shows
+// must be what a whole frame would show, whatever changed.
+TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
+    ASSERT_TRUE(renderer->retained());
+    // Soft edges and see-through parts, so that anything drawn twice or left out shows.
+    engine.pictures().add("sfumato", [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.8, 0, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0.4, 1, 0.3);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    engine.pictures().add("stella", [](cairo_t* cr, double, double) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    });
+    GameObject* a = sprite("A", "sfumato", {-1, 0, 0});
+    GameObject* b = sprite("B", "blu", {1, 0.5f, 0});
+    GameObject* c = sprite("C", "sfumato", {0, -2, 0}, {1.5f, 3});
+    GameObject* caption = engine.create("Testo");
+    caption->setPosition({108, 300, 0});
+    auto* text = caption->add<UiText>("Mazzetti", 20, Vec2{150, 30});
+    GameObject* sparks = engine.create("Scintille");
+    sparks->setPosition({0, 2, 0});
+    auto* emitter = sparks->add<ParticleEmitter>();
+    emitter->picture = Picture{"stella"};
+    emitter->count = 12;
+    emitter->size = 0.3f;
+    frame();
+    frame();  // its own rasters after the first frame's borrowed ones
+
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Step steps[] = {
+        {"dragged over another card",
+         [&] {
+             a->setPosition({0.6f, 0.3f, 0});
+         }},
+        {"dragged on",
+         [&] {
+             a->setPosition({0.9f, 0.45f, 0});
+         }},
+        {"faded", [&] { a->get<Sprite>()->color.a = 0.5f; }},
+        {"put under", [&] { a->get<Sprite>()->order = -1; }},
+        {"swung",
+         [&] {
+             a->rotate({0, 0, 3});
+         }},
+        {"swung back",
+         [&] {
+             a->rotate({0, 0, -5});
+         }},
+        {"turned",
+         [&] {
+             a->rotate({0, 50, 0});
+         }},
+        {"another moved under a still one",
+         [&] {
+             c->setPosition({0.9f, 0.2f, 0});
+         }},
+        {"hidden", [&] { b->setActive(false); }},
+        {"shown again", [&] { b->setActive(true); }},
+        {"new text", [&] { text->text = "Mazzetti 10:31"; }},
+        {"sparks", [&] { emitter->play(); }},
+        {"sparks fly", [] {}},
+        {"destroyed", [&] { engine.destroy(c); }},
+        {"sparks gone",
+         [&] {
+             engine.setRenderer(nullptr);  // their lifetime runs out between two drawn frames
+             engine.step(0.8f);
+             engine.setRenderer(renderer.get());
+         }},
+    };
+    for (const Step& s : steps) {
+        s.make();
+        frame(0.1f);
+        EXPECT_TRUE(renderer->drewLastFrame()) << s.what;
+        const std::vector<std::uint32_t> inPart = pixels;
+        renderer->invalidate();
+        renderer->draw(engine);
+        read();
+        EXPECT_EQ(inPart, pixels) << s.what;
+    }
+    // And it was drawn in part, not whole every time: a card moving by a little damages about
+    // its own box, far less than the output.
+    EXPECT_GE(renderer->stats().framesDrawnInPart, 10);
+    a->setRotation(Quat{1, 0, 0, 0});
+    frame();
+    a->setPosition({0.95f, 0.45f, 0});
+    frame();
+    ASSERT_FALSE(renderer->damage().empty());
+    long long area = 0;
+    for (const SDL_Rect& r : renderer->damage()) area += static_cast<long long>(r.w) * r.h;
+    EXPECT_LT(area, W * H / 4);
+    // A move too small to reach another pixel draws nothing.
+    a->setPosition({0.951f, 0.45f, 0});
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
+}
+
+// A card swaying in the plane of the screen is drawn straight into the software renderer's
+// surface: it looks as SDL's own triangles draw it.
+TEST_F(Canvas, ASwayingCardLooksAsSdlDrawsIt) {
+    engine.pictures().add("carta", [](cairo_t* cr, double w, double h) {
+        cairo_set_source_rgb(cr, 1, 1, 0.9);
+        cairo_paint(cr);
+        cairo_set_source_rgba(cr, 0.8, 0, 0, 0.7);
+        cairo_rectangle(cr, w * 0.2, h * 0.1, w * 0.3, h * 0.5);
+        cairo_fill(cr);
+    });
+    sprite("Sotto", "blu", {0.3f, 0.2f, 0}, {1.5f, 1.5f});
+    GameObject* card = sprite("Carta", "carta", {0, 0, 0}, {2.2f, 3.5f});
+    card->rotate({0, 0, 4});
+    card->get<Sprite>()->color = {1, 0.9f, 0.9f, 0.8f};  // tinted and see-through as well
+    frame();
+    frame();
+    const std::vector<std::uint32_t> swung = pixels;
+    // The same frame from a renderer that cannot reach its surface: SDL's triangles.
+    SdlRenderer sdlOnly(sdl);
+    engine.setRenderer(&sdlOnly);
+    sdlOnly.draw(engine);
+    int w = 0, h = 0;
+    ASSERT_TRUE(sdlOnly.readPixels(pixels, w, h));
+    engine.setRenderer(renderer.get());
+    EXPECT_GT(renderer->stats().picturesSwung, 0);
+    EXPECT_EQ(sdlOnly.stats().picturesSwung, 0);
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const Rgb a = rgbOf(swung[i]), b = rgbOf(pixels[i]);
+        if (!near(a, b, 12)) ++differ;
+        if (!near(a, kTable, 4)) ++drawn;
+    }
+    EXPECT_GT(drawn, 3000);
+    // Only along the edges, where the two fill rules may take a pixel either side.
+    EXPECT_LT(differ, drawn / 25) << differ << " of " << drawn;
 }
 
 TEST_F(Canvas, EmptyWorldIsTheDarkGreenTable) {
