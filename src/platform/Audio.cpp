@@ -1,6 +1,5 @@
 #include "Audio.h"
 
-#include <chrono>
 
 namespace mz {
 
@@ -18,12 +17,6 @@ void AudioLibrary::add(const std::string& name, std::shared_future<AudioClip> cl
 const AudioClip* AudioLibrary::find(const std::string& name) const {
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : &it->second.get();
-}
-
-bool AudioLibrary::ready(const std::string& name) const {
-    auto it = clips_.find(name);
-    return it != clips_.end() &&
-           it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 }  // namespace mz

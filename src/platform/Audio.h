@@ -55,8 +55,6 @@ class AudioLibrary {
     // its error is thrown here.
     const AudioClip* find(const std::string& name) const;
     bool contains(const std::string& name) const { return clips_.count(name) != 0; }
-    // Whether the clip is known and made, so that find() would not wait.
-    bool ready(const std::string& name) const;
 
   private:
     std::map<std::string, std::shared_future<AudioClip>> clips_;

@@ -6,6 +6,7 @@
 
 #include "SuoniBrani.h"
 #include "SuoniSintesi.h"
+#include "content/NomiClip.h"
 
 // The game's four pieces, written as note tables into scores, and played from them as they
 // sound. Loops are written with a few seconds of spare room after their last bar; the tails that
@@ -346,10 +347,10 @@ Partitura musicaPerso() {
 }  // namespace
 
 std::vector<Spartito> brani() {
-    return {{"musica_menu", musicaMenu},
-            {"musica_gioco", musicaGioco},
-            {"musica_vittoria", musicaVittoria},
-            {"musica_perso", musicaPerso}};
+    return {{clip::musicaMenu, musicaMenu},
+            {clip::musicaGioco, musicaGioco},
+            {clip::musicaVittoria, musicaVittoria},
+            {clip::musicaPerso, musicaPerso}};
 }
 
 }  // namespace mz::suoni

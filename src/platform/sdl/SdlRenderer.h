@@ -107,7 +107,6 @@ class SdlRenderer final : public Renderer {
         long long picturesSwung = 0;      // turned in the output's plane, drawn into the surface
     };
     const Stats& stats() const { return stats_; }
-    size_t cachedTextures() const { return pictures_.size() + texts_.size(); }
     // The pixels the cached pictures and texts hold, in bytes.
     size_t cachedBytes() const;
     // How long an unused texture is kept.
