@@ -1,6 +1,5 @@
 #include "Audio.h"
 
-
 namespace mz {
 
 void AudioLibrary::add(AudioClip clip) {
