@@ -26,11 +26,11 @@ AudioClip fai(const suoni::Ricetta& r) {
 // (AudioLibrary::prepareSome), the music's in slices. Each job is pure, so the clips are the same
 // whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
-    const suoni::Preparazione modo =
+    constexpr suoni::Preparazione modo =
         kThreadsAvailable ? suoni::Preparazione::SuUnFilo : suoni::Preparazione::AFette;
     for (const suoni::Spartito& s : suoni::brani()) {
         // Even writing the scores takes a few milliseconds: on their threads too.
-        auto scrivi = [s, modo] {
+        auto scrivi = [s] {
             return suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
                                        modo);
         };
