@@ -56,6 +56,30 @@ Module.mzPagina = {
     if (this.tempi) this.tempi.push([inizio, durata, trattenuto, proprio - inizio]);
   },
 
+  // For the browser's test: the scene on screen, and where a tap on the live object `nome`
+  // lands, in CSS pixels of the page (null when there is none).
+  scena: function () {
+    return UTF8ToString(_mz_web_scena());
+  },
+  dove: function (nome) {
+    var n = lengthBytesUTF8(nome) + 1;
+    var testo = _malloc(n);
+    var xy = _malloc(8);
+    stringToUTF8(nome, testo, n);
+    var c = Module.canvas;
+    var r = c.getBoundingClientRect();
+    var trovato = _mz_web_dove(testo, xy);
+    var punto = trovato
+      ? {
+          x: r.left + (HEAPF32[xy >> 2] * r.width) / c.width,
+          y: r.top + (HEAPF32[(xy >> 2) + 1] * r.height) / c.height,
+        }
+      : null;
+    _free(testo);
+    _free(xy);
+    return punto;
+  },
+
   copioneFinito: function (stato) {
     document.documentElement.dataset.copione = String(stato);
     console.log("mazzetti: script ended with status " + stato);

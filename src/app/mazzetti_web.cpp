@@ -64,13 +64,26 @@ std::uint32_t clockSeed() {
 class WebHooks final : public mz::ScriptHooks {
   public:
     WebHooks(mz::SdlApp& app, mz::ScriptedHost& host) : app_(app), host_(host) {}
-    void step(float dt) override { app_.stepAndPresent(dt); }
+    void step(float dt) override {
+        if (drawn) {
+            app_.stepAndPresent(dt);
+            return;
+        }
+        mz::Engine& engine = app_.engine();
+        engine.setRenderer(nullptr);
+        engine.step(dt);
+        engine.setRenderer(&app_.renderer());
+    }
     void setOnline(bool online) override { host_.online = online; }
     // As headless: the page writes no files (the browser takes the page's pictures).
     void screenshot(const std::string&) override {}
     void resize(int, int) override {
         throw mz::ScriptError("size: the page's size is the browser's");
     }
+
+    // Whether the next frame is drawn: a test in a hurry plays several frames in one of the
+    // page's and draws the last.
+    bool drawn = true;
 
   private:
     mz::SdlApp& app_;
@@ -103,6 +116,28 @@ struct Pagina {
 Pagina* pagina = nullptr;
 
 }  // namespace
+
+// For the browser's test, which taps where a player would: the scene on screen, and where a tap
+// on the live object `name` lands on the canvas (the centre of a button, or of a thing on the
+// table as the camera shows it), in the canvas's pixels from its top left corner. 0 when there
+// is no such object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
+    return pagina && pagina->app ? pagina->app->engine().activeScene().c_str() : "";
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
+    if (!pagina || !pagina->app) return 0;
+    const mz::Engine& engine = pagina->app->engine();
+    const mz::GameObject* o = engine.find(name);
+    if (!o) return 0;
+    // The interface lies in screen pixels; the table's things are seen through the camera.
+    const mz::Vec3 p = o->position();
+    const mz::Vec3 screen =
+        o->get<mz::UiButton>() || o->get<mz::UiImage>() ? p : engine.camera().worldToScreen(p);
+    const mz::Vec2 at = pagina->app->sdl().letterbox().toOutput({screen.x, screen.y});
+    xy[0] = at.x;
+    xy[1] = at.y;
+    return 1;
+}
 
 int main() {
     // What the page's address asks for.
@@ -147,8 +182,17 @@ int main() {
             return mz::ScriptRunner::kScriptFault;
         }
         p.runner->begin(p.script, std::cerr);
+        // &passi=N: N of the script's frames in one of the page's, the last of them drawn, for a
+        // test in a hurry (the browser draws a frame for as long as the game does its work).
+        static int passi = 1;
+        if (const auto n = param("passi"))
+            passi = static_cast<int>(mz::parseInteger(*n, 1, 100).value_or(1));
         turn = [](float) {
-            return pagina->runner->turn() && !pagina->app->engine().quitRequested();
+            for (int i = 0; i < passi; ++i) {
+                pagina->hooks->drawn = i == passi - 1;
+                if (!pagina->runner->turn() || pagina->app->engine().quitRequested()) return false;
+            }
+            return true;
         };
         ended = [] {
             pagina->app->sdl().endGame();

@@ -156,10 +156,13 @@ export async function launch({ profile = undefined } = {}) {
   ];
   // Root cannot have the browser's sandbox.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  // A profile used before still names the port of its last browser.
+  const portFile = path.join(dir, "DevToolsActivePort");
+  rmSync(portFile, { force: true });
   const child = spawn(kChromium, [...args, "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
   let stderr = "";
   child.stderr.on("data", (d) => (stderr = (stderr + d).slice(-4000)));
-  const portFile = path.join(dir, "DevToolsActivePort");
+
   const end = Date.now() + 30000;
   while (!existsSync(portFile) || readFileSync(portFile, "utf8").split("\n").length < 2) {
     if (child.exitCode !== null) throw new Error(`the browser stopped at once:\n${stderr}`);
