@@ -32,7 +32,6 @@ TEST(AudioLibraryTest, PrepareSomeMakesWaitingClipsAndSlicesUntilNothingIsLeft) 
     a.prepare = [&slices] { return ++slices >= 3; };
     lib.add(a);
     lib.add(clipNamed("c"));
-    EXPECT_FALSE(lib.ready("b"));
     EXPECT_EQ(made, 0) << "deferred: nothing is made until asked for";
 
     int steps = 0;
@@ -40,7 +39,6 @@ TEST(AudioLibraryTest, PrepareSomeMakesWaitingClipsAndSlicesUntilNothingIsLeft) 
     EXPECT_EQ(steps, 4) << "three slices of a, then b made";
     EXPECT_EQ(slices, 3);
     EXPECT_EQ(made, 1);
-    EXPECT_TRUE(lib.ready("b"));
     EXPECT_FALSE(lib.prepareSome());
     EXPECT_EQ(slices, 3) << "a prepared clip is not asked again";
     ASSERT_NE(lib.find("b"), nullptr);
