@@ -1,6 +1,7 @@
 # Puts the page together in OUT once the game is linked (cmake -P, from web.cmake): the page and
 # its manifest, the service worker with the list of files and a version made from their
-# contents, each file compressed beside it (.br, .gz), and dimensioni.txt with their sizes.
+# contents, each file compressed beside it (.br, .gz), dimensioni.txt with their sizes, and
+# pagina.txt naming the files a server may send (the rest of the build folder stays private).
 foreach(f index.html manifest.webmanifest)
   configure_file(${SRC}/${f} ${OUT}/${f} COPYONLY)
 endforeach()
@@ -39,3 +40,5 @@ foreach(f ${files} sw.js)
 endforeach()
 string(APPEND report "total ${raw_total} ${br_total}\n")
 file(WRITE ${OUT}/dimensioni.txt "${report}")
+list(JOIN files "\n" served)
+file(WRITE ${OUT}/pagina.txt "${served}\nsw.js\n")

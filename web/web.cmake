@@ -81,7 +81,7 @@ foreach(size 192 512)
                      VERBATIM)
 endforeach()
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/dimensioni.txt
+  OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/dimensioni.txt ${CMAKE_BINARY_DIR}/pagina.txt
   COMMAND ${CMAKE_COMMAND} -DSRC=${_page} -DOUT=${CMAKE_BINARY_DIR} -DBROTLI=${MZ_BROTLI}
           -DVERSION=${PROJECT_VERSION} -P ${_page}/pagina.cmake
   DEPENDS mazzetti ${_icons} ${_page}/pagina.cmake ${_page}/index.html ${_page}/sw.js.in

@@ -90,6 +90,17 @@ let browser = await launch();
 const profile = browser.profile;
 let tab;
 try {
+  // The page's server may be reached from the network (scripts/web --serve): it sends the page's
+  // files and nothing else of the build folder they sit in.
+  await step("the server sends the page's files and nothing else of its folder", async () => {
+    for (const [file, status] of [["", 200], ["sw.js", 200], ["mazzetti.wasm", 200],
+      ["CMakeCache.txt", 404], ["build.ninja", 404], ["pagina.txt", 404], ["fonts/", 404],
+      ["%2e%2e/%2e%2e/etc/passwd", 404], ["prove/stato.txt", 200]]) {
+      const r = await fetch(base + file, { method: "HEAD" });
+      assert.equal(r.status, status, `/${file}`);
+    }
+  });
+
   await step("the recorded won game, replayed on a fresh store, ends as on the desktop", async () => {
     tab = await browser.tab();
     await tab.emulatePhone(kWidth, kHeight, kRatio);

@@ -1,7 +1,9 @@
 // Serves the page's folder over HTTP, each file compressed as the browser accepts it (the .br and
 // .gz copies the build made beside it), for scripts/web --serve and the browser's test.
 //   node serve.mjs [--host ADDRESS] [--port N] [--mount /PREFIX/=FOLDER]... FOLDER
-// Port 0 takes a free one. Prints "serving http://HOST:PORT/" once it listens.
+// Port 0 takes a free one. Prints "serving http://HOST:PORT/" once it listens. Of FOLDER, only the
+// files its pagina.txt names are sent (and their compressed copies): the build folder around them
+// holds the build's own files, which are nobody else's business. A mounted folder is sent whole.
 import { createServer } from "node:http";
 import { createReadStream, promises as fs } from "node:fs";
 import path from "node:path";
@@ -36,19 +38,31 @@ function parseArgs(argv) {
 }
 
 const options = parseArgs(process.argv.slice(2));
+let pageFiles;
+try {
+  pageFiles = new Set(
+    (await fs.readFile(path.join(options.root, "pagina.txt"), "utf8")).split("\n").filter((l) => l)
+  );
+} catch (e) {
+  console.error(`serve.mjs: ${options.root} is not a built page (no pagina.txt): ${e.message}`);
+  process.exit(2);
+}
 
 // The file a request names, never outside its folder.
 function fileFor(urlPath) {
   let folder = options.root;
   let rest = urlPath;
+  let mounted = false;
   for (const m of options.mounts) {
     if (urlPath.startsWith(m.prefix)) {
       folder = m.folder;
       rest = urlPath.slice(m.prefix.length);
+      mounted = true;
       break;
     }
   }
   if (rest === "" || rest.endsWith("/")) rest += "index.html";
+  if (!mounted && !pageFiles.has(rest.replace(/^\//, ""))) return null;
   const file = path.resolve(folder, "." + path.posix.normalize("/" + rest));
   return file.startsWith(folder + path.sep) ? file : null;
 }
