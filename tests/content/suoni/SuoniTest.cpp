@@ -278,7 +278,8 @@ TEST(SuoniTest, StreamedMusicIsTheWholePieceSampleForSample) {
 // Without threads the page asks for the music's preparation between frames; a piece played
 // before it is done plays silence, does a slice with each read, and then starts at its start.
 TEST(SuoniTest, MusicPreparedInSlicesPlaysSilenceThenFromItsFirstFrame) {
-    const suoni::Spartito& brano = suoni::brani().back();
+    const std::vector<suoni::Spartito> tutti = suoni::brani();
+    const suoni::Spartito& brano = tutti.back();
     auto partitura = std::make_shared<const suoni::Partitura>(brano.scrivi());
     const AudioClip intero = suoni::clipIntero(brano.nome, *partitura);
     const AudioClip flusso =
