@@ -14,6 +14,7 @@
 // It reports figures and fails (status 1) only when the page itself fails.
 import { execFile } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
@@ -248,13 +249,16 @@ function reportDownload({ coldFiles, coldBytes, warmBytes }) {
 let failed = false;
 try {
   const { stdout: version } = await promisify(execFile)(kChromium, ["--version"]);
-  console.log(`== the browser page, ${kWidth} x ${kHeight} CSS px at ${kRatio}, touch; ${version.trim()}`);
+  console.log(`== ${new Date().toISOString().slice(0, 16)}Z, ${cpus().length} CPUs, ${cpus()[0].model}; ` +
+    `load ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
+  console.log(`the browser page, ${kWidth} x ${kHeight} CSS px at ${kRatio}, touch; ${version.trim()}`);
   if (only !== "start") {
     console.log("\nthe won game, at the page's own pace, on a fresh store:");
     const game = await frames();
     reportFrames(game, await floor(Math.min(game.fotogrammi, 3000)));
   }
   if (only !== "frames") reportDownload(await firstFrames());
+  console.log(`\nload at the end: ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 } catch (e) {
   failed = true;
   console.error(`the page failed: ${e.stack || e}`);
