@@ -44,8 +44,13 @@ Module.mzPagina = {
   primoFotogramma: function () {
     this.primo = performance.now();
     document.documentElement.dataset.primoFotogramma = this.primo.toFixed(1);
+    // Only now, with the game's files in the browser's cache: a service worker that began at
+    // once would fetch them a second time, beside the page, on a first visit.
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
   },
-  fotogramma: function (inizio, proprio, fine, trattenuto) {
+  // With ?tempi, each frame also says what it did: its own work's share, the pictures and texts
+  // it made, the slices of work it did between frames, its scene and the script's line.
+  fotogramma: function (inizio, proprio, fine, trattenuto, dipinte, testi, fette) {
     // From the frame after the first on the canvas.
     if (this.primo === null || inizio < this.primo) return;
     var durata = fine - inizio;
@@ -53,7 +58,18 @@ Module.mzPagina = {
     this.piuLungo = Math.max(this.piuLungo, durata);
     if (durata > 50) this.oltre50++;
     if (trattenuto) this.trattenuti++;
-    if (this.tempi) this.tempi.push([inizio, durata, trattenuto, proprio - inizio]);
+    if (this.tempi)
+      this.tempi.push({
+        inizio: inizio,
+        durata: durata,
+        proprio: proprio - inizio,
+        trattenuto: trattenuto,
+        dipinte: dipinte,
+        testi: testi,
+        fette: fette,
+        scena: this.scena(),
+        riga: _mz_web_riga(),
+      });
   },
 
   // For the browser's test: the scene on screen, and where a tap on the live object `nome`
@@ -94,6 +110,10 @@ Module.mzPagina = {
   },
 };
 
+// When the game's code was ready and when main() began, for the page's start figures.
+Module.onRuntimeInitialized = function () {
+  Module.mzPagina.principale = performance.now();
+};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   Module.mzPagina.avvio = performance.now();

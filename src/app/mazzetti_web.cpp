@@ -124,6 +124,10 @@ Pagina* pagina = nullptr;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
     return pagina && pagina->app ? pagina->app->engine().activeScene().c_str() : "";
 }
+// The script's line being played, 0 without a script, for the page's frame figures.
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riga() {
+    return pagina && pagina->runner ? static_cast<int>(pagina->runner->lineNumber()) : 0;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!pagina || !pagina->app) return 0;
     const mz::Engine& engine = pagina->app->engine();

@@ -1,11 +1,40 @@
 // Debian's Chromium, headless, driven over the DevTools protocol with node's own WebSocket: no
 // npm package, no browser download. The browser reaches the loopback only, and keeps its profile
-// in a folder of its own that goes with it.
+// in a folder of its own that goes with it. The page's own server comes with it.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+
+// The page's server (scripts/lib/web/serve.mjs) on a free port of the loopback, with other
+// folders beside the page ({"/prove/": FOLDER}). Answers the page's address, `sent` (each file
+// sent so far, {path, bytes} as they went on the wire) and a close().
+export async function serve(pageFolder, mounts = {}) {
+  const args = [path.join(root, "scripts/lib/web/serve.mjs"), "--port", "0", "--log"];
+  for (const [prefix, folder] of Object.entries(mounts)) args.push("--mount", `${prefix}=${folder}`);
+  const server = spawn(process.execPath, [...args, pageFolder], { stdio: ["ignore", "pipe", "inherit"] });
+  const sent = [];
+  let heard = "";
+  const base = await new Promise((resolve, reject) => {
+    server.stdout.on("data", (d) => {
+      heard += d;
+      const lines = heard.split("\n");
+      heard = lines.pop();
+      for (const l of lines) {
+        const served = /^serving (http:\S+)/.exec(l);
+        if (served) resolve(served[1]);
+        const file = /^sent (\S+) (\d+)$/.exec(l);
+        if (file) sent.push({ path: file[1], bytes: Number(file[2]) });
+      }
+    });
+    server.once("exit", () => reject(new Error("the server stopped")));
+  });
+  return { base, sent, close: () => server.kill() };
+}
 
 export const kChromium = process.env.MZ_CHROMIUM || "/usr/bin/chromium";
 
@@ -123,6 +152,9 @@ export class Tab {
     await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
     await sleep(holdMs);
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+  close() {
+    return this.c.send("Target.closeTarget", { targetId: this.targetId });
   }
   // The page as the screen shows it, a PNG.
   async screenshot() {

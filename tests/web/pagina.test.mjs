@@ -5,14 +5,14 @@
 // PAGE_FOLDER is scripts/web's build-web/; HEADLESS_PROGRAM the desktop's mazzetti-headless,
 // which plays the same script for the figures the page must show. Exit status 0 when all is well.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
-import { launch } from "./chromium.mjs";
+import { launch, serve } from "./chromium.mjs";
 import { changedShare, decodePng, inkOf } from "./png.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -51,15 +51,8 @@ const desktop = execFileSync(headless, ["--store", ":memory:", "--seed", "1", "-
   path.join(prove, "desktop.txt")], { encoding: "utf8" }).trim().split("\n").map((l) => JSON.parse(l));
 
 // The page's server, on a free port of the loopback.
-const server = spawn(process.execPath, [path.join(root, "scripts/lib/web/serve.mjs"), "--port", "0",
-  "--mount", `/prove/=${prove}`, pageFolder], { stdio: ["ignore", "pipe", "inherit"] });
-const base = await new Promise((resolve, reject) => {
-  server.stdout.on("data", (d) => {
-    const m = /serving (http:\S+)/.exec(String(d));
-    if (m) resolve(m[1]);
-  });
-  server.once("exit", () => reject(new Error("the server stopped")));
-});
+const server = await serve(pageFolder, { "/prove/": prove });
+const base = server.base;
 
 // The dumps a page printed on its console, parsed.
 const dumpsOf = (tab) => tab.console.filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
@@ -194,6 +187,15 @@ try {
     assertDrawn(await picture(tab), "the menu");
   });
 
+  // The service worker fills its cache after the page has fetched the same files: it should
+  // find them in the browser's cache rather than download them a second time.
+  await step("the visits so far downloaded each of the game's files once", async () => {
+    for (const file of ["mazzetti.js", "mazzetti.wasm", "mazzetti.data"]) {
+      const whole = server.sent.filter((s) => s.path === `/${file}` && s.bytes > 0);
+      assert.equal(whole.length, 1, `${file} sent whole ${whole.length} times`);
+    }
+  });
+
   await step("Esci shows that the game is closed", async () => {
     await sleep(2000);
     await tapOn(tab, "No");
@@ -220,7 +222,7 @@ try {
   // Told by its step.
 } finally {
   await browser.close();
-  server.kill();
+  server.close();
   rmSync(prove, { recursive: true, force: true });
 }
 if (failures === 0) console.log("the page passed");

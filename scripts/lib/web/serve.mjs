@@ -1,7 +1,8 @@
 // Serves the page's folder over HTTP, each file compressed as the browser accepts it (the .br and
 // .gz copies the build made beside it), for scripts/web --serve and the browser's test.
-//   node serve.mjs [--host ADDRESS] [--port N] [--mount /PREFIX/=FOLDER]... FOLDER
-// Port 0 takes a free one. Prints "serving http://HOST:PORT/" once it listens. Of FOLDER, only the
+//   node serve.mjs [--host ADDRESS] [--port N] [--mount /PREFIX/=FOLDER]... [--log] FOLDER
+// Port 0 takes a free one. --log prints "sent PATH BYTES" for each file sent, as sent (compressed
+// or not; 0 for "not modified"), for a measurement of what the page downloads. Prints "serving http://HOST:PORT/" once it listens. Of FOLDER, only the
 // files its pagina.txt names are sent (and their compressed copies): the build folder around them
 // holds the build's own files, which are nobody else's business. A mounted folder is sent whole.
 import { createServer } from "node:http";
@@ -25,13 +26,14 @@ function parseArgs(argv) {
     const a = argv[i];
     if (a === "--host") o.host = argv[++i];
     else if (a === "--port") o.port = Number(argv[++i]);
+    else if (a === "--log") o.log = true;
     else if (a === "--mount") {
       const [prefix, folder] = argv[++i].split("=");
       o.mounts.push({ prefix, folder: path.resolve(folder) });
     } else o.root = path.resolve(a);
   }
   if (!o.root || !Number.isInteger(o.port)) {
-    console.error("usage: serve.mjs [--host ADDRESS] [--port N] [--mount /PREFIX/=FOLDER] FOLDER");
+    console.error("usage: serve.mjs [--host ADDRESS] [--port N] [--mount /PREFIX/=FOLDER] [--log] FOLDER");
     process.exit(2);
   }
   return o;
@@ -110,10 +112,26 @@ const server = createServer(async (req, res) => {
       break;
     }
   }
-  headers["Content-Length"] = (await fs.stat(sent)).size;
+  const stat = await fs.stat(sent);
+  const size = stat.size;
+  // A validator, so that a second fetch of an unchanged file (the service worker's, after the
+  // page's own) costs a "not modified" instead of the file again.
+  const encoding = headers["Content-Encoding"] ?? "identity";
+  headers.ETag = `"${size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}-${encoding}"`;
+  if (String(req.headers["if-none-match"] || "").split(/\s*,\s*/).includes(headers.ETag)) {
+    delete headers["Content-Type"];
+    res.writeHead(304, headers).end();
+    if (options.log) console.log(`sent ${urlPath} 0`);
+    return;
+  }
+  headers["Content-Length"] = size;
   res.writeHead(200, headers);
-  if (req.method === "HEAD") res.end();
-  else createReadStream(sent).pipe(res);
+  if (req.method === "HEAD") {
+    res.end();
+    return;
+  }
+  if (options.log) res.once("finish", () => console.log(`sent ${urlPath} ${size}`));
+  createReadStream(sent).pipe(res);
 });
 
 server.listen(options.port, options.host, () => {

@@ -101,6 +101,9 @@ class ScriptRunner {
 
     // How many frames the runner has stepped.
     long long framesStepped() const { return stepped_; }
+    // The line being carried out (1 for the first), for a measurement that tells what a slow
+    // frame was doing.
+    long long lineNumber() const { return lineNumber_; }
 
   private:
     // What a line comes to: an action, then so many frames of dt. An action looks at the game

@@ -14,10 +14,11 @@ SdlApp::Options sdlOptions(const WebApp::Options& o) {
     return s;
 }
 
-// When each frame began, ended its own work and ended, for the page's frame figures
-// (web/pagina.js).
-EM_JS(void, mz_web_frame, (double start, double own, double end, int held),
-      { Module.mzPagina.fotogramma(start, own, end, held); });
+// When each frame began, ended its own work and ended, and what work it did, for the page's
+// frame figures (web/pagina.js): a slow frame is told by what it was busy with.
+EM_JS(void, mz_web_frame,
+      (double start, double own, double end, int held, int painted, int texts, int slices),
+      { Module.mzPagina.fotogramma(start, own, end, held, painted, texts, slices); });
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
@@ -50,6 +51,7 @@ void WebApp::frame() {
         lastStep_ = start;
         return;
     }
+    const SdlRenderer::Stats before = sdl_.renderer().stats();
     const bool held = sdl_.renderer().holding();
     if (held) {
         // The frame waits for its pictures; the game waits with it.
@@ -64,9 +66,13 @@ void WebApp::frame() {
         }
     }
     const double own = emscripten_get_now();
-    while (emscripten_get_now() - start < options_.frameBudgetMs && between_ && between_()) {
-    }
-    mz_web_frame(start, own, emscripten_get_now(), held ? 1 : 0);
+    int slices = 0;
+    while (emscripten_get_now() - start < options_.frameBudgetMs && between_ && between_())
+        ++slices;
+    const SdlRenderer::Stats& after = sdl_.renderer().stats();
+    mz_web_frame(start, own, emscripten_get_now(), held ? 1 : 0,
+                 static_cast<int>(after.picturesRasterised - before.picturesRasterised),
+                 static_cast<int>(after.textsRendered - before.textsRendered), slices);
 }
 
 void WebApp::end() {
