@@ -25,6 +25,16 @@ void senoBlocco(const float* __restrict in, float* __restrict out) {
     for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
 }
 
+// f(i) for i from 0 to n: in runs of eight, which compilers turn into SIMD without a scalar
+// copy of the loop, then the rest one at a time.
+template <class F>
+inline void perOtto(int n, F f) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int j = 0; j < 8; ++j) f(i + j);
+    for (; i < n; ++i) f(i);
+}
+
 inline float giro(float fase) {
     return fase - float(int(fase));
 }
@@ -91,7 +101,7 @@ class VoceFm final : public Voce {
         ind_ = p.indice * kGiro;
         fisso_ = p.indiceFisso * kGiro;
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         if (t0_ >= n_) return 0;
         alignas(16) float fase[kBlocco], mod[kBlocco];
         const float passoT = 5.5f / kCampioni;
@@ -100,7 +110,8 @@ class VoceFm final : public Voce {
         for (int i = 0; i < kBlocco; ++i)
             fase[i] = fc_ + rampa_[i] * p_.passoC + (fisso_ + ind_ * potI_[i]) * mod[i];
         senoBlocco(fase, v);
-        for (int i = 0; i < kBlocco; ++i) v[i] *= amp_ * potA_[i];
+        const float amp = amp_;
+        for (int i = 0; i < kBlocco; ++i) v[i] *= amp * potA_[i];
         if (p_.tremolo > 0) {
             // The wobble is slow: set at both ends of the block and ramped between.
             const float da = 1.0f - p_.tremolo * (0.5f + 0.5f * seno(ft_));
@@ -110,10 +121,15 @@ class VoceFm final : public Voce {
         }
         const int m = int(std::min<long>(kBlocco, n_ - t0_));
         if (t0_ < p_.attacco || t0_ + m > p_.suono) {
-            for (int i = 0; i < m; ++i) {
-                const long t = t0_ + i;
-                if (t < p_.attacco) v[i] *= float(t) / float(p_.attacco);
-                if (t >= p_.suono) v[i] *= 1.0f - float(t - p_.suono) / float(p_.coda);
+            // Over the whole block: the frames past m are not heard.
+            const int t0 = int(t0_), attacco = int(p_.attacco), suono = int(p_.suono);
+            const float coda = float(p_.coda);
+            for (int i = 0; i < kBlocco; ++i) {
+                // Each ramp is over 1 exactly where it does not apply: no branch.
+                const int t = t0 + i;
+                const float sale = std::min(float(t) / float(attacco), 1.0f);
+                const float scende = std::min(1.0f - float(t - suono) / coda, 1.0f);
+                v[i] = v[i] * sale * scende;
             }
         }
         fc_ = giro(fc_ + kBlocco * p_.passoC);
@@ -180,23 +196,45 @@ class VocePizzico final : public Voce {
         attacco_ = std::min<long>(40, suono_);  // under a millisecond: no click at the pick
     }
     long frames() const { return n_; }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            // `env` shapes only what is heard.
-            const float env = t_ < attacco_ ? float(t_) / float(attacco_)
-                              : t_ < suono_ ? 1.0f
-                                            : 1.0f - float(t_ - suono_) / float(rilascio_);
-            const float cur = linea_[std::size_t(idx_)];
-            const float avg = 0.5f * (cur + precedente_);
-            precedente_ = cur;
-            const float y = c_ * avg + apX_ - c_ * apY_;
-            apX_ = avg;
-            apY_ = y;
-            linea_[std::size_t(idx_)] = y * perdita_;
-            if (++idx_ == d_) idx_ = 0;
-            v[i] = cur * env;
+        // The loop's state in locals, so that it stays in registers: the allpass's feedback is
+        // the one thing each sample must wait for.
+        const float c = c_, perdita = perdita_;
+        float precedente = precedente_, apX = apX_, apY = apY_;
+        for (int i = 0; i < m;) {
+            // A stretch of the line that does not wrap.
+            const int k = std::min(m - i, d_ - idx_);
+            float* __restrict linea = linea_.data() + idx_;
+            for (int j = 0; j < k; ++j) {
+                const float cur = linea[j];
+                const float avg = 0.5f * (cur + precedente);
+                precedente = cur;
+                const float y = c * avg + apX - c * apY;
+                apX = avg;
+                apY = y;
+                linea[j] = y * perdita;
+                v[i + j] = cur;
+            }
+            i += k;
+            idx_ += k;
+            if (idx_ == d_) idx_ = 0;
         }
+        precedente_ = precedente;
+        apX_ = apX;
+        apY_ = apY;
+        // The envelope shapes only what is heard; most blocks lie where it is 1.
+        if (t_ < attacco_ || t_ + m > suono_) {
+            const int t0 = int(t_), attacco = int(attacco_), suono = int(suono_);
+            const float rilascio = float(rilascio_);
+            const int sale = std::clamp(attacco - t0, 0, m);
+            const int scende = std::clamp(suono - t0, sale, m);
+            for (int i = 0; i < sale; ++i) v[i] *= float(t0 + i) / float(attacco);
+            float* __restrict w = v + scende;
+            const int t1 = t0 + scende - suono;
+            perOtto(m - scende, [&](int i) { w[i] *= 1.0f - float(t1 + i) / rilascio; });
+        }
+        t_ += m;
         return m;
     }
 
