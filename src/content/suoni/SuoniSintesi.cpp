@@ -19,12 +19,6 @@ inline long fine(long disponibili, long lunghezza) {
     return std::min<long>(lunghezza, disponibili);
 }
 
-// Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
-// keeps the synthesis fast.
-void senoBlocco(const float* __restrict in, float* __restrict out) {
-    for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
-}
-
 // f(i) for i from 0 to n: in runs of eight, which compilers turn into SIMD without a scalar
 // copy of the loop, then the rest one at a time.
 template <class F>
@@ -35,17 +29,25 @@ inline void perOtto(int n, F f) {
     for (; i < n; ++i) f(i);
 }
 
+// Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
+// keeps the synthesis fast.
+void senoBlocco(const float* __restrict in, float* __restrict out) {
+    for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
+}
+
 inline float giro(float fase) {
     return fase - float(int(fase));
 }
 
 // Adds m mono values, panned, into a stereo buffer: the one sum a voice's samples take, whole
-// or played a block at a time, so both add alike.
-inline void versaIn(float* __restrict l, float* __restrict r, const float* v, int m, Guadagni g) {
-    for (int i = 0; i < m; ++i) {
+// or played a block at a time, so both add alike. Not inlined: compilers keep the promise that
+// the three do not overlap only in a function of its own, and need it to use SIMD.
+[[gnu::noinline]] void versaIn(float* __restrict l, float* __restrict r, const float* __restrict v,
+                               int m, Guadagni g) {
+    perOtto(m, [&](int i) {
         l[i] += v[i] * g.l;
         r[i] += v[i] * g.r;
-    }
+    });
 }
 
 // Adds the first `m` values of a mono block at frame `inizio`.
@@ -705,21 +707,24 @@ void passaBasso(Stereo& buf, float taglio) {
 
 namespace {
 
-// One damped comb of the reverb; state lives in the caller's locals so the loop keeps it in
-// registers.
-inline float pettine(float* linea, int& i, int n, float& filtro, float x, float ritorno) {
-    const float y = linea[i];
-    filtro = y * 0.7f + filtro * 0.3f;
-    linea[i] = x + filtro * ritorno;
-    if (++i == n) i = 0;
-    return y;
-}
-
-inline float passatutto(float* linea, int& i, int n, float x) {
-    const float b = linea[i];
-    linea[i] = x + b * 0.5f;
-    if (++i == n) i = 0;
-    return b - x;
+// An allpass of the reverb over k values: `in` to `out`, its line read and written in stretches
+// that do not wrap, which compilers turn into SIMD.
+void passatutto(float* linea, int& i, int n, const float* __restrict in, float* __restrict out,
+                int k) {
+    for (int t = 0; t < k;) {
+        const int tratto = std::min(k - t, n - i);
+        float* __restrict q = linea + i;
+        const float* __restrict x = in + t;
+        float* __restrict y = out + t;
+        perOtto(tratto, [&](int j) {
+            const float b = q[j];
+            q[j] = x[j] + b * 0.5f;
+            y[j] = b - x[j];
+        });
+        i += tratto;
+        if (i == n) i = 0;
+        t += tratto;
+    }
 }
 
 }  // namespace
@@ -752,35 +757,79 @@ void Riverbero::passa(float* l, float* r, std::size_t n) {
     float* s1 = s0 + kS0;
     float* d0 = s1 + kS1;
     float* d1 = d0 + kD0;
-    // The state in locals, so the loop keeps it in registers.
-    int i0 = i_[0], i1 = i_[1], i2 = i_[2], i3 = i_[3], j0 = i_[4], j1 = i_[5], k0 = i_[6],
-        k1 = i_[7];
+    // The state in locals, so the loops keep it in registers.
+    int i0 = i_[0], i1 = i_[1], i2 = i_[2], i3 = i_[3];
     float f0 = f_[0], f1 = f_[1], f2 = f_[2], f3 = f_[3];
     const float ritorno = ritorno_, g = g_, a = a_, b = b_, b2 = b2_, ab = ab_;
     float yl = yl_, yr = yr_, wl0 = wl0_, wr0 = wr0_;
-    for (std::size_t t = 0; t + 1 < n; t += 2) {
-        // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
-        const float x = (l[t] + r[t] + l[t + 1] + r[t + 1]) * 0.0075f + 1e-18f;
-        const float s = pettine(p0, i0, kP0, f0, x, ritorno) +
-                        pettine(p1, i1, kP1, f1, x, ritorno) +
-                        pettine(p2, i2, kP2, f2, x, ritorno) + pettine(p3, i3, kP3, f3, x, ritorno);
-        const float wl = g * passatutto(s1, j1, kS1, passatutto(s0, j0, kS0, s));
-        const float wr = g * passatutto(d1, k1, kD1, passatutto(d0, k0, kD0, s));
+    // Pairs of frames, a stretch at a time, one stage of the reverb after another: each stage
+    // goes through the stretch in order, so every line sees the values it would frame by frame.
+    constexpr std::size_t kTratto = 256;
+    alignas(16) float x[kTratto], s[kTratto], m[kTratto], wl[kTratto], wr[kTratto];
+    const std::size_t coppie = n / 2;
+    for (std::size_t c = 0; c < coppie; c += kTratto) {
+        const int k = int(std::min(kTratto, coppie - c));
+        float* __restrict L = l + 2 * c;
+        float* __restrict R = r + 2 * c;
+        for (int t = 0; t < k; ++t) {
+            // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
+            x[t] = (L[2 * t] + R[2 * t] + L[2 * t + 1] + R[2 * t + 1]) * 0.0075f + 1e-18f;
+        }
+        // The four damped combs side by side, in stretches where none of their lines wraps.
+        for (int t = 0; t < k;) {
+            const int tratto = std::min({k - t, kP0 - i0, kP1 - i1, kP2 - i2, kP3 - i3});
+            float* __restrict q0 = p0 + i0;
+            float* __restrict q1 = p1 + i1;
+            float* __restrict q2 = p2 + i2;
+            float* __restrict q3 = p3 + i3;
+            for (int j = 0; j < tratto; ++j) {
+                const float xj = x[t + j];
+                const float y0 = q0[j], y1 = q1[j], y2 = q2[j], y3 = q3[j];
+                f0 = y0 * 0.7f + f0 * 0.3f;
+                f1 = y1 * 0.7f + f1 * 0.3f;
+                f2 = y2 * 0.7f + f2 * 0.3f;
+                f3 = y3 * 0.7f + f3 * 0.3f;
+                q0[j] = xj + f0 * ritorno;
+                q1[j] = xj + f1 * ritorno;
+                q2[j] = xj + f2 * ritorno;
+                q3[j] = xj + f3 * ritorno;
+                s[t + j] = y0 + y1 + y2 + y3;
+            }
+            auto avanza = [tratto](int& i, int lunghezza) {
+                i += tratto;
+                if (i == lunghezza) i = 0;
+            };
+            avanza(i0, kP0);
+            avanza(i1, kP1);
+            avanza(i2, kP2);
+            avanza(i3, kP3);
+            t += tratto;
+        }
+        // Two allpasses for each channel, to set them apart.
+        passatutto(s0, i_[4], kS0, s, m, k);
+        passatutto(s1, i_[5], kS1, m, wl, k);
+        passatutto(d0, i_[6], kD0, s, m, k);
+        passatutto(d1, i_[7], kD1, m, wr, k);
         // Back to full rate by linear interpolation, then the warmth filter, written two frames
         // at a time so the filter's feedback is one multiply-add per pair.
-        const float xl0 = l[t] + 0.5f * (wl0 + wl), xl1 = l[t + 1] + wl;
-        const float xr0 = r[t] + 0.5f * (wr0 + wr), xr1 = r[t + 1] + wr;
-        l[t] = b * yl + a * xl0;
-        r[t] = b * yr + a * xr0;
-        yl = b2 * yl + (ab * xl0 + a * xl1);
-        yr = b2 * yr + (ab * xr0 + a * xr1);
-        l[t + 1] = yl;
-        r[t + 1] = yr;
-        wl0 = wl;
-        wr0 = wr;
+        for (int t = 0; t < k; ++t) {
+            const float wlt = g * wl[t], wrt = g * wr[t];
+            const float xl0 = L[2 * t] + 0.5f * (wl0 + wlt), xl1 = L[2 * t + 1] + wlt;
+            const float xr0 = R[2 * t] + 0.5f * (wr0 + wrt), xr1 = R[2 * t + 1] + wrt;
+            L[2 * t] = b * yl + a * xl0;
+            R[2 * t] = b * yr + a * xr0;
+            yl = b2 * yl + (ab * xl0 + a * xl1);
+            yr = b2 * yr + (ab * xr0 + a * xr1);
+            L[2 * t + 1] = yl;
+            R[2 * t + 1] = yr;
+            wl0 = wlt;
+            wr0 = wrt;
+        }
     }
-    const int indici[8] = {i0, i1, i2, i3, j0, j1, k0, k1};
-    std::copy(std::begin(indici), std::end(indici), i_);
+    i_[0] = i0;
+    i_[1] = i1;
+    i_[2] = i2;
+    i_[3] = i3;
     f_[0] = f0;
     f_[1] = f1;
     f_[2] = f2;
@@ -1050,6 +1099,31 @@ Preparato prepara(const Partitura& p) {
     return out;
 }
 
+// Not inlined, as versaIn(), so that the loops below are made SIMD.
+[[gnu::noinline]] void versaCoda(float* __restrict v, const float* __restrict coda, int n) {
+    perOtto(n, [&](int i) { v[i] += coda[i]; });
+}
+
+// n frames as campione() converts them, interleaved. Eight at a time, the clamp apart from the
+// rest: in one expression compilers would branch on it instead of using SIMD.
+[[gnu::noinline]] void comeCampioni(const float* __restrict l, const float* __restrict r,
+                                    std::int16_t* __restrict out, int n, float guadagno) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        alignas(16) float cl[8], cr[8];
+        for (int j = 0; j < 8; ++j) cl[j] = std::min(std::max(l[i + j] * guadagno, -1.0f), 1.0f);
+        for (int j = 0; j < 8; ++j) cr[j] = std::min(std::max(r[i + j] * guadagno, -1.0f), 1.0f);
+        for (int j = 0; j < 8; ++j) {
+            out[2 * (i + j)] = std::int16_t(int(cl[j] * 32767.0f + 32768.5f) - 32768);
+            out[2 * (i + j) + 1] = std::int16_t(int(cr[j] * 32767.0f + 32768.5f) - 32768);
+        }
+    }
+    for (; i < n; ++i) {
+        out[2 * i] = campione(l[i], guadagno);
+        out[2 * i + 1] = campione(r[i], guadagno);
+    }
+}
+
 using Preparazione = std::shared_future<std::shared_ptr<const Preparato>>;
 
 // A piece played from its score a block at a time, looping as its clip's source says.
@@ -1075,20 +1149,20 @@ class Flusso final : public AudioStream {
         while (fatti < frames && pos_ < lunghezza) {
             const std::size_t k = std::min({frames - fatti, lunghezza - pos_, kPasso});
             esecuzione_->suona(l_, r_, long(k));
-            for (std::size_t i = 0; i < k; ++i) {
-                const std::size_t f = pos_ + i;
-                float a = l_[i], b = r_[i];
-                if (f < forma_.coda) {
-                    a += pronto_->codaL[f];
-                    b += pronto_->codaR[f];
-                }
-                if (forma_.giro == 0) {
-                    a = forma_.sfuma(a, f);
-                    b = forma_.sfuma(b, f);
-                }
-                out[2 * (fatti + i)] = campione(a, g);
-                out[2 * (fatti + i) + 1] = campione(b, g);
+            if (pos_ < forma_.coda) {
+                // A loop's tail rings over its first frames.
+                const std::size_t c = std::min(k, forma_.coda - pos_);
+                versaCoda(l_, pronto_->codaL.data() + pos_, int(c));
+                versaCoda(r_, pronto_->codaR.data() + pos_, int(c));
             }
+            if (forma_.giro == 0 &&
+                (pos_ < forma_.entrata || pos_ + k > forma_.n - forma_.uscita)) {
+                for (std::size_t i = 0; i < k; ++i) {
+                    l_[i] = forma_.sfuma(l_[i], pos_ + i);
+                    r_[i] = forma_.sfuma(r_[i], pos_ + i);
+                }
+            }
+            comeCampioni(l_, r_, out + 2 * fatti, int(k), g);
             pos_ += k;
             fatti += k;
         }
