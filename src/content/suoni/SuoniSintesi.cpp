@@ -29,9 +29,18 @@ inline void perOtto(int n, F f) {
     for (; i < n; ++i) f(i);
 }
 
+// Where the processor may have wider SIMD than the build assumes (x86-64 has SSE2 for certain,
+// most have AVX2), a function marked so is made twice and the wider copy chosen at run time.
+// Both give the same results: the same operations on each lane, with no fused multiply-adds.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define MZ_SIMD_LARGO __attribute__((target_clones("avx2", "default")))
+#else
+#define MZ_SIMD_LARGO
+#endif
+
 // Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
 // keeps the synthesis fast.
-void senoBlocco(const float* __restrict in, float* __restrict out) {
+MZ_SIMD_LARGO void senoBlocco(const float* __restrict in, float* __restrict out) {
     for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
 }
 
