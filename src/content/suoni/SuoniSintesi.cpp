@@ -51,8 +51,8 @@ inline float giro(float fase) {
 // Adds m mono values, panned, into a stereo buffer: the one sum a voice's samples take, whole
 // or played a block at a time, so both add alike. Not inlined: compilers keep the promise that
 // the three do not overlap only in a function of its own, and need it to use SIMD.
-[[gnu::noinline]] void versaIn(float* __restrict l, float* __restrict r, const float* __restrict v,
-                               int m, Guadagni g) {
+[[gnu::noinline]] MZ_SIMD_LARGO void versaIn(float* __restrict l, float* __restrict r,
+                                             const float* __restrict v, int m, Guadagni g) {
     perOtto(m, [&](int i) {
         l[i] += v[i] * g.l;
         r[i] += v[i] * g.r;
@@ -112,7 +112,11 @@ class VoceFm final : public Voce {
         ind_ = p.indice * kGiro;
         fisso_ = p.indiceFisso * kGiro;
     }
-    int blocco(float* __restrict v) override {
+    int blocco(float* v) override { return suona(v); }
+
+  private:
+    // Apart from blocco(), which is virtual: the one that can be made twice.
+    MZ_SIMD_LARGO int suona(float* __restrict v) {
         if (t0_ >= n_) return 0;
         alignas(16) float fase[kBlocco], mod[kBlocco];
         const float passoT = 5.5f / kCampioni;
@@ -152,7 +156,6 @@ class VoceFm final : public Voce {
         return m;
     }
 
-  private:
     static constexpr float kGiro = 1.0f / (2.0f * kPi);
     ParametriFm p_;
     long n_;
@@ -718,8 +721,8 @@ namespace {
 
 // An allpass of the reverb over k values: `in` to `out`, its line read and written in stretches
 // that do not wrap, which compilers turn into SIMD.
-void passatutto(float* linea, int& i, int n, const float* __restrict in, float* __restrict out,
-                int k) {
+MZ_SIMD_LARGO void passatutto(float* linea, int& i, int n, const float* __restrict in,
+                              float* __restrict out, int k) {
     for (int t = 0; t < k;) {
         const int tratto = std::min(k - t, n - i);
         float* __restrict q = linea + i;
@@ -1115,8 +1118,10 @@ Preparato prepara(const Partitura& p) {
 
 // n frames as campione() converts them, interleaved. Eight at a time, the clamp apart from the
 // rest: in one expression compilers would branch on it instead of using SIMD.
-[[gnu::noinline]] void comeCampioni(const float* __restrict l, const float* __restrict r,
-                                    std::int16_t* __restrict out, int n, float guadagno) {
+[[gnu::noinline]] MZ_SIMD_LARGO void comeCampioni(const float* __restrict l,
+                                                  const float* __restrict r,
+                                                  std::int16_t* __restrict out, int n,
+                                                  float guadagno) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         alignas(16) float cl[8], cr[8];
