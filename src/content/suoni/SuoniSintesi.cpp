@@ -305,23 +305,25 @@ class VoceOttone final : public Voce {
         inizioVibrato_ = frame(0.25);
         kCalo_ = std::exp(-1.0f / (0.08f * kCampioni));
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         if (t0_ >= n_) return 0;
         constexpr float kGiro = 1.0f / (2.0f * kPi);
         const float passoV = 5.0f * kBlocco / kCampioni;
         alignas(16) float env[kBlocco], fase[kBlocco], mod[kBlocco];
         // The index follows the loudness, as a brass player's lips do: soft is dark, loud bright.
+        float calo = calo_;
         for (int i = 0; i < kBlocco; ++i) {
             const long t = t0_ + i;
             if (t < attacco_) {
                 env[i] = float(t) / float(attacco_);
             } else if (t < suono_) {
-                env[i] = 0.8f + calo_;
-                calo_ *= kCalo_;
+                env[i] = 0.8f + calo;
+                calo *= kCalo_;
             } else {
                 env[i] = 0.8f * std::max(0.0f, 1.0f - float(t - suono_) / float(coda_));
             }
         }
+        calo_ = calo;
         // Vibrato moves slowly enough to be set once a block.
         const float p = passo_ * (1.0f + (t0_ > inizioVibrato_ ? 0.003f * seno(fv_) : 0.0f));
         for (int i = 0; i < kBlocco; ++i) fase[i] = f_ + float(i) * p;
@@ -356,20 +358,32 @@ class VoceTamburello final : public Voce {
         kSonagli_ = std::exp(-1.0f / (0.045f * kCampioni));
         sonagli_.imposta(8200.0f, 3.0f);
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            const float x = rumore_.bianco();
-            hp_ = 0.6f * (hp_ + x - precedente_);
-            precedente_ = x;
-            sonagli_.passa(x);
-            float s = 0.35f * hp_ * pelle_ + 0.9f * sonagli_.bp * anelli_;
-            if (t_ < 30) s *= float(t_) / 30.0f;
-            if (t_ > n_ - 200) s *= float(n_ - t_) / 200.0f;
+        // The state in locals, so that it stays in registers.
+        Rumore rumore = rumore_;
+        Svf sonagli = sonagli_;
+        float pelle = pelle_, anelli = anelli_, precedente = precedente_, hp = hp_;
+        long t = t_;
+        for (int i = 0; i < m; ++i, ++t) {
+            const float x = rumore.bianco();
+            hp = 0.6f * (hp + x - precedente);
+            precedente = x;
+            sonagli.passa(x);
+            float s = 0.35f * hp * pelle + 0.9f * sonagli.bp * anelli;
+            if (t < 30) s *= float(t) / 30.0f;
+            if (t > n_ - 200) s *= float(n_ - t) / 200.0f;
             v[i] = s;
-            pelle_ *= kPelle_;
-            anelli_ *= kSonagli_;
+            pelle *= kPelle_;
+            anelli *= kSonagli_;
         }
+        rumore_ = rumore;
+        sonagli_ = sonagli;
+        pelle_ = pelle;
+        anelli_ = anelli;
+        precedente_ = precedente;
+        hp_ = hp;
+        t_ = t;
         return m;
     }
 
@@ -389,15 +403,22 @@ class VoceSpazzola final : public Voce {
         g = panorama(pan, forza);
         f_.imposta(3500.0f, 0.6f);
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            f_.passa(rumore_.bianco());
-            float env = t_ < salita_ ? float(t_) / salita_
-                                     : std::exp(-float(t_ - salita_) / (0.25f * float(tot_)));
-            env *= 1.0f - float(t_) / float(tot_);
-            v[i] = f_.bp * env;
+        // The state in locals, so that it stays in registers.
+        Rumore rumore = rumore_;
+        Svf f = f_;
+        const float salita = float(salita_), tot = float(tot_), caduta = 0.25f * float(tot_);
+        long t = t_;
+        for (int i = 0; i < m; ++i, ++t) {
+            f.passa(rumore.bianco());
+            float env = t < salita_ ? float(t) / salita : std::exp(-float(t - salita_) / caduta);
+            env *= 1.0f - float(t) / tot;
+            v[i] = f.bp * env;
         }
+        rumore_ = rumore;
+        f_ = f;
+        t_ = t;
         return m;
     }
 
@@ -420,22 +441,27 @@ class VoceTamburo final : public Voce {
         if (t0_ >= n_) return 0;
         alignas(16) float fase[kBlocco], doppia[kBlocco], s2[kBlocco];
         // The pitch glides, so the phase is accumulated frame by frame.
+        float f = f_, salto = salto_;
         for (int i = 0; i < kBlocco; ++i) {
-            fase[i] = f_;
-            doppia[i] = 2.0f * f_ + 0.1f;
-            f_ = giro(f_ + freq_ * (1.0f + salto_) / kCampioni);
-            salto_ *= kP_;
+            fase[i] = f;
+            doppia[i] = 2.0f * f + 0.1f;
+            f = giro(f + freq_ * (1.0f + salto) / kCampioni);
+            salto *= kP_;
         }
+        f_ = f;
+        salto_ = salto;
         senoBlocco(fase, v);
         senoBlocco(doppia, s2);
         const int m = int(std::min<long>(kBlocco, n_ - t0_));
+        float amp = amp_;
         for (int i = 0; i < m; ++i) {
             const long t = t0_ + i;
-            float s = (v[i] + 0.3f * s2[i]) * amp_ * (1.0f - float(t) / float(tot_));
+            float s = (v[i] + 0.3f * s2[i]) * amp * (1.0f - float(t) / float(tot_));
             if (t < 60) s *= float(t) / 60.0f;
             v[i] = s;
-            amp_ *= kA_;
+            amp *= kA_;
         }
+        amp_ = amp;
         t0_ += kBlocco;
         return m;
     }
@@ -695,17 +721,6 @@ void Svf::imposta(float taglio, float q) {
     a3 = g * a2;
 }
 
-void Svf::passa(float x) {
-    const float v3 = x - ic2;
-    const float v1 = a1 * ic1 + a2 * v3;
-    const float v2 = ic2 + a2 * ic1 + a3 * v3;
-    ic1 = 2.0f * v1 - ic1;
-    ic2 = 2.0f * v2 - ic2;
-    lp = v2;
-    bp = v1;
-    hp = x - k * v1 - v2;
-}
-
 void passaBasso(Stereo& buf, float taglio) {
     const float a = 1.0f - std::exp(-2.0f * kPi * taglio / kCampioni);
     float yl = 1e-18f, yr = 1e-18f;  // off zero: silence would decay into slow denormals
@@ -737,6 +752,36 @@ MZ_SIMD_LARGO void passatutto(float* linea, int& i, int n, const float* __restri
         if (i == n) i = 0;
         t += tratto;
     }
+}
+
+// The reverb works on this many pairs of frames at a time.
+constexpr int kTratto = 256;
+
+// The reverb's input, one value for each pair of frames of both channels.
+MZ_SIMD_LARGO void ingresso(const float* __restrict l, const float* __restrict r,
+                            float* __restrict x, int k) {
+    perOtto(k, [&](int t) {
+        // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
+        x[t] = (l[2 * t] + r[2 * t] + l[2 * t + 1] + r[2 * t + 1]) * 0.0075f + 1e-18f;
+    });
+}
+
+// For each pair of frames of a channel: the reverb `w` (scaled by g) back at full rate between
+// the last pair's and this one's, added to the dry frames, and those sums' shares of the warmth
+// filter's output, `v` for the first frame and `u` for its feedback. Returns the last scaled w.
+MZ_SIMD_LARGO float uscita(const float* __restrict secco, const float* __restrict w, float g,
+                           float w0, float a, float ab, float* __restrict v, float* __restrict u,
+                           int k) {
+    alignas(16) float gw[kTratto + 1];
+    gw[0] = w0;
+    perOtto(k, [&](int t) { gw[t + 1] = g * w[t]; });
+    perOtto(k, [&](int t) {
+        const float x0 = secco[2 * t] + 0.5f * (gw[t] + gw[t + 1]);
+        const float x1 = secco[2 * t + 1] + gw[t + 1];
+        v[t] = a * x0;
+        u[t] = ab * x0 + a * x1;
+    });
+    return gw[k];
 }
 
 }  // namespace
@@ -776,17 +821,13 @@ void Riverbero::passa(float* l, float* r, std::size_t n) {
     float yl = yl_, yr = yr_, wl0 = wl0_, wr0 = wr0_;
     // Pairs of frames, a stretch at a time, one stage of the reverb after another: each stage
     // goes through the stretch in order, so every line sees the values it would frame by frame.
-    constexpr std::size_t kTratto = 256;
     alignas(16) float x[kTratto], s[kTratto], m[kTratto], wl[kTratto], wr[kTratto];
     const std::size_t coppie = n / 2;
     for (std::size_t c = 0; c < coppie; c += kTratto) {
-        const int k = int(std::min(kTratto, coppie - c));
+        const int k = int(std::min<std::size_t>(kTratto, coppie - c));
         float* __restrict L = l + 2 * c;
         float* __restrict R = r + 2 * c;
-        for (int t = 0; t < k; ++t) {
-            // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
-            x[t] = (L[2 * t] + R[2 * t] + L[2 * t + 1] + R[2 * t + 1]) * 0.0075f + 1e-18f;
-        }
+        ingresso(L, R, x, k);
         // The four damped combs side by side, in stretches where none of their lines wraps.
         for (int t = 0; t < k;) {
             const int tratto = std::min({k - t, kP0 - i0, kP1 - i1, kP2 - i2, kP3 - i3});
@@ -823,19 +864,18 @@ void Riverbero::passa(float* l, float* r, std::size_t n) {
         passatutto(d0, i_[6], kD0, s, m, k);
         passatutto(d1, i_[7], kD1, m, wr, k);
         // Back to full rate by linear interpolation, then the warmth filter, written two frames
-        // at a time so the filter's feedback is one multiply-add per pair.
+        // at a time so the filter's feedback is one multiply-add per pair: all but the feedback
+        // worked out first, for the whole stretch.
+        alignas(16) float vl[kTratto], ul[kTratto], vr[kTratto], ur[kTratto];
+        wl0 = uscita(L, wl, g, wl0, a, ab, vl, ul, k);
+        wr0 = uscita(R, wr, g, wr0, a, ab, vr, ur, k);
         for (int t = 0; t < k; ++t) {
-            const float wlt = g * wl[t], wrt = g * wr[t];
-            const float xl0 = L[2 * t] + 0.5f * (wl0 + wlt), xl1 = L[2 * t + 1] + wlt;
-            const float xr0 = R[2 * t] + 0.5f * (wr0 + wrt), xr1 = R[2 * t + 1] + wrt;
-            L[2 * t] = b * yl + a * xl0;
-            R[2 * t] = b * yr + a * xr0;
-            yl = b2 * yl + (ab * xl0 + a * xl1);
-            yr = b2 * yr + (ab * xr0 + a * xr1);
+            L[2 * t] = b * yl + vl[t];
+            R[2 * t] = b * yr + vr[t];
+            yl = b2 * yl + ul[t];
+            yr = b2 * yr + ur[t];
             L[2 * t + 1] = yl;
             R[2 * t + 1] = yr;
-            wl0 = wlt;
-            wr0 = wrt;
         }
     }
     i_[0] = i0;
