@@ -31,7 +31,8 @@ BENCHMARK(BM_MusicWhole)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 void BM_MusicStreamed(benchmark::State& state) {
     const mz::suoni::Spartito& b = brano(state);
     const auto p = std::make_shared<const mz::suoni::Partitura>(b.scrivi());
-    const mz::AudioClip c = mz::suoni::clipInFlusso(b.nome, p, false);
+    const mz::AudioClip c =
+        mz::suoni::clipInFlusso(b.nome, p, mz::suoni::Preparazione::AllaPrimaLettura);
     std::vector<std::int16_t> buf(2 * 1024);
     double seconds = 0;
     for (auto _ : state) {

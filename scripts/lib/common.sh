@@ -16,6 +16,8 @@ MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
 desktop-file-utils appstream groff-base clang-format $MZ_PACKAGE_PACKAGES"
 # And the sanitizer build, made with clang so that the code is kept building on a second compiler.
 MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
+# And the page's test (scripts/test --web), beside what scripts/web installs: the browser.
+MZ_WEB_TEST_PACKAGES="chromium nodejs"
 
 mz_missing_packages() {
     local p missing=""

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct AudioClip {
     std::vector<std::int16_t> samples;
     std::function<std::unique_ptr<AudioStream>()> stream = nullptr;
     size_t streamFrames = 0;
+    // For a streamed clip whose players need work done first, where no thread can do it: a
+    // slice of that work (a few milliseconds), true once none is left. Null when there is none.
+    std::function<bool()> prepare = nullptr;
     bool streamed() const { return static_cast<bool>(stream); }
     size_t frames() const { return streamed() ? streamFrames : samples.size() / kChannels; }
     double seconds() const { return double(frames()) / kRate; }
@@ -55,9 +59,14 @@ class AudioLibrary {
     // its error is thrown here.
     const AudioClip* find(const std::string& name) const;
     bool contains(const std::string& name) const { return clips_.count(name) != 0; }
+    // A slice of what the clips still need before they play without a wait, for a program
+    // without threads to call between frames: one clip made that waits to be made (in the order
+    // the names sort), or one slice of a streamed clip's preparation. False once nothing is left.
+    bool prepareSome();
 
   private:
     std::map<std::string, std::shared_future<AudioClip>> clips_;
+    std::set<std::string> prepared_;  // found to need nothing more
 };
 
 // The backend's sound output. A source is known by an id the engine gives it.

@@ -19,6 +19,9 @@ class KeyValueStore {
     // True while values this store was meant to keep for later runs are not being kept: its
     // file could not be used, or a write could not be committed. The game tells the player.
     virtual bool savingFailed() const { return false; }
+    // The store this one hands its reads and writes on to, for one that only adds to another's
+    // work (the page's, which copies the file to the browser's storage); null for any other.
+    virtual KeyValueStore* wrapped() { return nullptr; }
 };
 
 }  // namespace mz

@@ -16,8 +16,9 @@ bool Sequence::ready(double now, long long frame) const {
 
 void Sequence::resume() {
     // The handle is copied: the body may start another sequence on the same behaviour, which can
-    // move this Sequence object inside its owner's list while the body runs.
-    const auto h = handle_;
+    // move this Sequence object inside its owner's list while the body runs. Not const: libc++
+    // 13's experimental handle resumes only from a non-const one.
+    auto h = handle_;
     auto& p = h.promise();
     p.waiting = false;
     h.resume();

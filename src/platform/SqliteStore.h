@@ -100,8 +100,8 @@ class SqliteStore final : public KeyValueStore {
     bool failureReported_ = false;
 };
 
-// The keys and values of a SqliteStore or a MemoryStore (what open() can return); nullopt for any
-// other kind of store.
+// The keys and values of a SqliteStore or a MemoryStore (what open() can return), or of one
+// that another store wraps; nullopt for any other kind of store.
 std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store);
 
 }  // namespace mz

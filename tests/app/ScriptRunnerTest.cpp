@@ -47,6 +47,19 @@ struct Banco {
         std::istringstream in(script);
         return runner.run(in, err);
     }
+    // The same a turn at a time, as the browser plays it: every turn that says there is more
+    // steps exactly one frame.
+    int turns(const std::string& script, int& taken) {
+        std::istringstream in(script);
+        runner.begin(in, err);
+        taken = 0;
+        for (long long before = engine.frameNumber(); runner.turn(); ++taken) {
+            EXPECT_EQ(engine.frameNumber(), before + 1) << "turn " << taken;
+            before = engine.frameNumber();
+        }
+        EXPECT_FALSE(runner.turn()) << "an ended script stays ended";
+        return runner.status();
+    }
     // Every dump printed so far, parsed; each must be one line.
     std::vector<json> dumps() const {
         std::vector<json> all;
@@ -386,6 +399,28 @@ TEST(ScriptRunner, LinesBeforeAFaultAreCarriedOut) {
     EXPECT_EQ(b.run("load Prova\ndump\nframes 2\nbogus\ndump\n"), 2);
     EXPECT_EQ(b.dumps().size(), 1u);
     EXPECT_EQ(b.engine.frameNumber(), 3);
+}
+
+// The page's loop gives the browser its thread back after every frame: played a turn at a time,
+// a script steps one frame a turn and plays, dumps and fails exactly as it does in one go.
+TEST(ScriptRunner, AScriptPlayedATurnAtATimeIsTheScriptPlayedInOneGo) {
+    const char* scripts[] = {
+        "load Prova\nframes 3\ntap Carta\ndump\nframes 2 0.25\npress 0 1\ndump\n",
+        "load Prova\nframes 2\ntap Fantasma\nframes 5\n",
+        "frames 1\nload Rotta\nframes 1\n",
+        "load Prova\ndump\nframes 2\nbogus\ndump\n",
+        "",
+    };
+    for (const char* script : scripts) {
+        Banco whole, turned;
+        const int status = whole.run(script);
+        int taken = 0;
+        EXPECT_EQ(turned.turns(script, taken), status) << script;
+        EXPECT_EQ(taken, whole.runner.framesStepped()) << script;
+        EXPECT_EQ(turned.engine.frameNumber(), whole.engine.frameNumber()) << script;
+        EXPECT_EQ(turned.out.str(), whole.out.str()) << script;
+        EXPECT_EQ(turned.err.str(), whole.err.str()) << script;
+    }
 }
 
 }  // namespace

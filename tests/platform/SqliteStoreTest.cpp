@@ -771,11 +771,27 @@ class OtherStore final : public KeyValueStore {
     std::int32_t increment(const std::string&) override { return 0; }
 };
 
-TEST(EntriesOfTest, ListsOnlyTheStoresItKnows) {
+// A store that only adds to another's work, as the page's does.
+class WrappingStore final : public KeyValueStore {
+  public:
+    explicit WrappingStore(KeyValueStore& inner) : inner_(inner) {}
+    std::int32_t read(const std::string& k) override { return inner_.read(k); }
+    void write(const std::string& k, std::int32_t v) override { inner_.write(k, v); }
+    std::int32_t increment(const std::string& k) override { return inner_.increment(k); }
+    KeyValueStore* wrapped() override { return &inner_; }
+
+  private:
+    KeyValueStore& inner_;
+};
+
+TEST(EntriesOfTest, ListsOnlyTheStoresItKnowsAndSeesThroughAWrapper) {
     MemoryStore memory({{"GDPR", 1}});
     EXPECT_EQ(entriesOf(memory), (std::map<std::string, std::int32_t>{{"GDPR", 1}}));
     OtherStore other;
     EXPECT_EQ(entriesOf(other), std::nullopt);
+    WrappingStore aroundMemory(memory), aroundOther(other);
+    EXPECT_EQ(entriesOf(aroundMemory), (std::map<std::string, std::int32_t>{{"GDPR", 1}}));
+    EXPECT_EQ(entriesOf(aroundOther), std::nullopt);
 }
 
 // Sets or clears an environment variable for one test.

@@ -21,7 +21,7 @@ MZ_WEB_LIBS="sdl2 zlib pixman libpng freetype cairo sqlite sdl2_ttf sdl2_mixer g
 # What the recipes and the probe run: emscripten, host tools for configure scripts and
 # SQLite's amalgamation, and for the page later brotli and the font subsetter.
 MZ_WEB_PACKAGES="emscripten nodejs cmake ninja-build make gcc pkg-config autotools-dev dpkg-dev
-patch xz-utils bzip2 tcl brotli python3-fonttools fonts-dejavu-core"
+patch xz-utils bzip2 tcl brotli fonttools pngquant fonts-dejavu-core"
 
 source "$MZ_WEB_DIR/sources.sh"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <ostream>
 
 #include "app/runner/Options.h"
@@ -85,26 +86,75 @@ ScriptRunner::ScriptRunner(Engine& engine, ScriptHooks& hooks, std::ostream& out
     : engine_(engine), hooks_(hooks), out_(out) {}
 
 int ScriptRunner::run(std::istream& script, std::ostream& errors) {
-    std::string line;
-    long long lineNumber = 0;
-    while (std::getline(script, line)) {
-        ++lineNumber;
-        try {
-            execute(line);
-        } catch (const ScriptError& e) {
-            errors << "line " << lineNumber << ": " << e.what() << '\n';
-            return kScriptFault;
-        } catch (const std::exception& e) {
-            errors << "line " << lineNumber << ": " << e.what() << '\n';
-            return kGameFault;
+    begin(script, errors);
+    while (turn()) {
+    }
+    return status_;
+}
+
+void ScriptRunner::begin(std::istream& script, std::ostream& errors) {
+    script_ = &script;
+    errors_ = &errors;
+    lineNumber_ = 0;
+    status_ = kOk;
+    steps_.clear();
+}
+
+bool ScriptRunner::turn() {
+    if (!script_) return false;
+    try {
+        for (;;) {
+            if (advance()) return true;
+            std::string line;
+            if (!std::getline(*script_, line)) break;
+            ++lineNumber_;
+            plan(line);
         }
+    } catch (const ScriptError& e) {
+        *errors_ << "line " << lineNumber_ << ": " << e.what() << '\n';
+        status_ = kScriptFault;
+    } catch (const std::exception& e) {
+        *errors_ << "line " << lineNumber_ << ": " << e.what() << '\n';
+        status_ = kGameFault;
     }
     // A read that failed (a folder on standard input, a disk error) is not the script's end.
-    if (script.bad()) {
-        errors << "line " << lineNumber + 1 << ": cannot read the script\n";
-        return kScriptFault;
+    if (status_ == kOk && script_->bad()) {
+        *errors_ << "line " << lineNumber_ + 1 << ": cannot read the script\n";
+        status_ = kScriptFault;
     }
-    return kOk;
+    script_ = nullptr;
+    steps_.clear();
+    return false;
+}
+
+void ScriptRunner::execute(std::string_view line) {
+    plan(line);
+    while (advance()) {
+    }
+}
+
+bool ScriptRunner::advance() {
+    while (!steps_.empty()) {
+        Step& s = steps_.front();
+        if (!s.acted) {
+            s.acted = true;
+            if (s.act) s.act();
+        }
+        if (s.frames > 0 && !engine_.quitRequested()) {
+            --s.frames;
+            const float dt = s.dt;
+            if (s.frames == 0) steps_.pop_front();
+            hooks_.step(dt);
+            ++stepped_;
+            return true;
+        }
+        steps_.pop_front();
+    }
+    return false;
+}
+
+void ScriptRunner::then(std::function<void()> act, long long frames, float dt) {
+    steps_.push_back({std::move(act), frames, dt});
 }
 
 std::string ScriptRunner::openScript(const std::string& path, std::ifstream& file) {
@@ -114,13 +164,6 @@ std::string ScriptRunner::openScript(const std::string& path, std::ifstream& fil
     file.open(path);
     if (!file) return "cannot read the script " + shown(path);
     return {};
-}
-
-void ScriptRunner::frames(long long n, float dt) {
-    for (long long i = 0; i < n && !engine_.quitRequested(); ++i) {
-        hooks_.step(dt);
-        ++stepped_;
-    }
 }
 
 Vec2 ScriptRunner::screenOf(Vec3 world) const {
@@ -139,9 +182,10 @@ void ScriptRunner::pointerAt(const std::vector<std::string_view>& f, void (Engin
     constexpr double kFar = 1e6;  // no table point is anywhere near this
     const double x = number(f[0], f[1], kFar);
     const double y = number(f[0], f[2], kFar);
-    if (engine_.quitRequested()) return;
-    (engine_.*event)(screenOf({static_cast<float>(x), static_cast<float>(y), 0}));
-    frame();
+    const Vec3 at{static_cast<float>(x), static_cast<float>(y), 0};
+    thenFrame([this, event, at] {
+        if (!engine_.quitRequested()) (engine_.*event)(screenOf(at));
+    });
 }
 
 void ScriptRunner::dump() {
@@ -149,36 +193,41 @@ void ScriptRunner::dump() {
     engine_.clearEvents();
 }
 
-void ScriptRunner::execute(std::string_view line) {
+void ScriptRunner::plan(std::string_view line) {
     const std::vector<std::string_view> f = fields(line);
     if (f.empty()) return;
     const std::string_view cmd = f[0];
-    const bool over = engine_.quitRequested();
+    // Commands that would step the game do nothing at all once it has quit.
+    auto unlessQuit = [this](std::function<void()> act) {
+        return [this, act = std::move(act)] {
+            if (!engine_.quitRequested()) act();
+        };
+    };
 
     if (cmd == "load") {
         arity(f, 1, 1, "a scene name");
         const std::string name(f[1]);
         if (!engine_.hasScene(name)) fault("no scene named " + shown(name));
-        if (over) return;
-        engine_.loadSceneNow(name);
-        frame();
+        thenFrame(unlessQuit([this, name] { engine_.loadSceneNow(name); }));
     } else if (cmd == "carrier") {
         arity(f, 1, 1, "GIRI");
         const auto giri = static_cast<std::int32_t>(count(cmd, f[1], 0, 1000));
-        // A second carrier would shadow the first: set the one there is.
-        GameObject* carrier = engine_.find(oggetti::Difficolta);
-        Difficoltà* d = carrier ? carrier->get<Difficoltà>() : nullptr;
-        if (!d) {
-            carrier = engine_.create(oggetti::Difficolta);
-            d = carrier->add<Difficoltà>();
-        }
-        d->giri = giri;
-        engine_.keepAcrossLoads(carrier);
+        then([this, giri] {
+            // A second carrier would shadow the first: set the one there is.
+            GameObject* carrier = engine_.find(oggetti::Difficolta);
+            Difficoltà* d = carrier ? carrier->get<Difficoltà>() : nullptr;
+            if (!d) {
+                carrier = engine_.create(oggetti::Difficolta);
+                d = carrier->add<Difficoltà>();
+            }
+            d->giri = giri;
+            engine_.keepAcrossLoads(carrier);
+        });
     } else if (cmd == "frames") {
         arity(f, 1, 2, "N [DT]");
         const long long n = count(cmd, f[1], 0, kMaxFrames);
         dt_ = f.size() > 2 ? frameLength(cmd, f[2], true) : 1.0f / 60;
-        frames(n, dt_);
+        then(nullptr, n, dt_);
     } else if (cmd == "run") {
         arity(f, 1, 2, "SECONDS [DT]");
         const double seconds = number(cmd, f[1], 1e9);
@@ -189,7 +238,7 @@ void ScriptRunner::execute(std::string_view line) {
         if (n > static_cast<double>(kMaxFrames))
             fault("run: more than " + std::to_string(kMaxFrames) + " frames");
         dt_ = dt;
-        frames(n > 0 ? static_cast<long long>(n) : 0, dt_);
+        then(nullptr, n > 0 ? static_cast<long long>(n) : 0, dt_);
     } else if (cmd == "press") {
         pointerAt(f, &Engine::pointerPressed);
     } else if (cmd == "drag") {
@@ -198,35 +247,35 @@ void ScriptRunner::execute(std::string_view line) {
         pointerAt(f, &Engine::pointerReleased);
     } else if (cmd == "tap") {
         arity(f, 1, 1, "an object name");
-        if (over) return;
-        const Vec2 at = screenOf(liveObject(f[1]).position());
-        engine_.pointerPressed(at);
-        frame();
-        if (engine_.quitRequested()) return;
-        engine_.pointerReleased(at);
-        frame();
+        const std::string name(f[1]);
+        // Released where it was pressed, wherever the object has gone since.
+        auto at = std::make_shared<Vec2>();
+        thenFrame(unlessQuit([this, name, at] {
+            *at = screenOf(liveObject(name).position());
+            engine_.pointerPressed(*at);
+        }));
+        thenFrame(unlessQuit([this, at] { engine_.pointerReleased(*at); }));
     } else if (cmd == "click") {
         arity(f, 1, 1, "an object name");
-        if (over) return;
-        GameObject& o = liveObject(f[1]);
-        if (!o.get<UiButton>()) fault("object " + shown(f[1]) + " has no button");
-        const Vec3 p = o.position();  // user-interface positions are screen pixels
-        engine_.pointerPressed({p.x, p.y});
-        engine_.pointerReleased({p.x, p.y});
-        frame();
+        const std::string name(f[1]);
+        thenFrame(unlessQuit([this, name] {
+            GameObject& o = liveObject(name);
+            if (!o.get<UiButton>()) fault("object " + shown(name) + " has no button");
+            const Vec3 p = o.position();  // user-interface positions are screen pixels
+            engine_.pointerPressed({p.x, p.y});
+            engine_.pointerReleased({p.x, p.y});
+        }));
     } else if (cmd == "key") {
         arity(f, 1, 1, "a key name");
         const auto key = keyNamed(f[1]);
         if (!key) fault("unknown key " + shown(f[1]) + " (" + keyNames() + ")");
-        if (over) return;
-        engine_.keyPressed(*key);
-        frame();
+        thenFrame(unlessQuit([this, k = *key] { engine_.keyPressed(k); }));
     } else if (cmd == "offline" || cmd == "online") {
         arity(f, 0, 0, "nothing more");
-        hooks_.setOnline(cmd == "online");
+        then([this, online = cmd == "online"] { hooks_.setOnline(online); });
     } else if (cmd == "dump") {
         arity(f, 0, 0, "nothing more");
-        dump();
+        then([this] { dump(); });
     } else if (cmd == "size") {
         arity(f, 2, 2, "W H");
         const int w = static_cast<int>(count(cmd, f[1], 1, std::numeric_limits<int>::max()));
@@ -235,10 +284,10 @@ void ScriptRunner::execute(std::string_view line) {
             fault("size: " + std::to_string(w) + " x " + std::to_string(h) +
                   " is larger than any screen (at most " + std::to_string(kMaxScreenLong) + " x " +
                   std::to_string(kMaxScreenShort) + ", either way up)");
-        hooks_.resize(w, h);
+        then([this, w, h] { hooks_.resize(w, h); });
     } else if (cmd == "screenshot") {
         arity(f, 1, 1, "a file path");
-        hooks_.screenshot(std::string(f[1]));
+        then([this, path = std::string(f[1])] { hooks_.screenshot(path); });
     } else {
         fault("unknown command " + shown(cmd));
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -82,19 +84,40 @@ class ScriptRunner {
     // on `errors` (a script that cannot be read any further is a fault too). Returns kOk,
     // kScriptFault or kGameFault.
     int run(std::istream& script, std::ostream& errors);
+    // The same a turn at a time, for a program whose loop must give the system back its thread
+    // after each frame (the browser's): begin() takes the script (both streams must outlive the
+    // turns), and each turn() carries it out up to and including its next frame. A line is read
+    // when the one before is done, so that a script plays and fails as it does with run().
+    void begin(std::istream& script, std::ostream& errors);
+    // False once the script has ended, or failed: status() then says how.
+    bool turn();
+    int status() const { return status_; }
     // Opens the script file `path` for run(). Returns what is wrong, for the user (a missing or
     // unreadable file, a folder), or nothing.
     static std::string openScript(const std::string& path, std::ifstream& file);
-    // One line of script (a blank or comment line does nothing). Throws ScriptError for a fault
-    // of the script; the game's own exceptions pass through.
+    // One line of script (a blank or comment line does nothing), carried out to its end. Throws
+    // ScriptError for a fault of the script; the game's own exceptions pass through.
     void execute(std::string_view line);
 
     // How many frames the runner has stepped.
     long long framesStepped() const { return stepped_; }
 
   private:
-    void frames(long long n, float dt);
-    void frame() { frames(1, dt_); }
+    // What a line comes to: an action, then so many frames of dt. An action looks at the game
+    // when its turn comes, not when its line is read.
+    struct Step {
+        std::function<void()> act;
+        long long frames = 0;
+        float dt = 0;
+        bool acted = false;
+    };
+    // The steps of one line, after those still to do.
+    void plan(std::string_view line);
+    // Carries out the next step's action and, while the game has not quit, one of its frames;
+    // false when no step is left.
+    bool advance();
+    void then(std::function<void()> act, long long frames = 0, float dt = 0);
+    void thenFrame(std::function<void()> act) { then(std::move(act), 1, dt_); }
     void pointerAt(const std::vector<std::string_view>& args, void (Engine::*event)(Vec2));
     Vec2 screenOf(Vec3 world) const;
     GameObject& liveObject(std::string_view name) const;
@@ -105,6 +128,11 @@ class ScriptRunner {
     std::ostream& out_;
     float dt_ = 1.0f / 60;
     long long stepped_ = 0;
+    std::deque<Step> steps_;
+    std::istream* script_ = nullptr;
+    std::ostream* errors_ = nullptr;
+    long long lineNumber_ = 0;
+    int status_ = kOk;
 };
 
 }  // namespace mz

@@ -8,9 +8,9 @@ namespace mz {
 void preparaCaratteri() {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    for (const char* famiglia : {"DejaVu Sans", "DejaVu Serif"})
-        for (auto peso : {CAIRO_FONT_WEIGHT_NORMAL, CAIRO_FONT_WEIGHT_BOLD}) {
-            cairo_select_font_face(cr, famiglia, CAIRO_FONT_SLANT_NORMAL, peso);
+    for (const FontFamily famiglia : {FontFamily::Sans, FontFamily::Serif})
+        for (const bool grassetto : {false, true}) {
+            selectFontFace(cr, famiglia, grassetto);
             cairo_set_font_size(cr, 12);
             cairo_text_extents_t e;
             cairo_text_extents(cr, "Mazzetti 0123456789", &e);

@@ -89,9 +89,8 @@ namespace {
 // Sets the font and size so the capital height is `altezza` and the text fits `larghezzaMax`;
 // returns the origin to draw from so the text is centred on (cx, cy).
 void preparaTesto(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
-                  double larghezzaMax, const char* famiglia, bool grassetto, double& x, double& y) {
-    cairo_select_font_face(cr, famiglia, CAIRO_FONT_SLANT_NORMAL,
-                           grassetto ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                  double larghezzaMax, FontFamily famiglia, bool grassetto, double& x, double& y) {
+    selectFontFace(cr, famiglia, grassetto);
     // Capitals and digits of the DejaVu faces stand about 0.73 of the em.
     double dimensione = altezza / 0.73;
     cairo_set_font_size(cr, dimensione);
@@ -108,7 +107,7 @@ void preparaTesto(cairo_t* cr, const std::string& testo, double cx, double cy, d
 }  // namespace
 
 void testoCentrato(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
-                   double larghezzaMax, const char* famiglia, bool grassetto) {
+                   double larghezzaMax, FontFamily famiglia, bool grassetto) {
     double x = 0, y = 0;
     preparaTesto(cr, testo, cx, cy, altezza, larghezzaMax, famiglia, grassetto, x, y);
     cairo_move_to(cr, x, y);
@@ -117,7 +116,7 @@ void testoCentrato(cairo_t* cr, const std::string& testo, double cx, double cy, 
 }
 
 void testoCentratoPath(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
-                       double larghezzaMax, const char* famiglia, bool grassetto) {
+                       double larghezzaMax, FontFamily famiglia, bool grassetto) {
     double x = 0, y = 0;
     preparaTesto(cr, testo, cx, cy, altezza, larghezzaMax, famiglia, grassetto, x, y);
     cairo_move_to(cr, x, y);
@@ -149,7 +148,7 @@ const Stile& stileNapoletane() {
         rgb(0xcf9a2e),  // gold inner line
         Cornice::Arrotondata,
         {rgb(0x1f6b34), rgb(0xb3231b), rgb(0xa36b00), rgb(0x1d4f9a)},
-        "DejaVu Serif",
+        FontFamily::Serif,
         {rgb(0xf0bf3c), rgb(0x8c5a0c), rgb(0xc0281e), rgb(0x2a7a3c), rgb(0x5f8f34), rgb(0x355a1c),
          rgb(0x9fc0e6), rgb(0x3a200c), false},
         {{rgb(0x2f7a3a), rgb(0xc0281e), rgb(0xd9a52c), rgb(0x2b5ea8)},
@@ -179,7 +178,7 @@ const Stile& stileLombarde() {
         rgb(0xc8242a),  // red accent
         Cornice::DoppiaLinea,
         {rgb(0x8a4a12), rgb(0xc8242a), rgb(0xb07d00), rgb(0x1f3f96)},
-        "DejaVu Sans",
+        FontFamily::Sans,
         {rgb(0xf6cf45), rgb(0x9a6a08), rgb(0x2748a8), rgb(0xc8242a), rgb(0xc27a35), rgb(0x7a4516),
          rgb(0xc6d2e6), rgb(0x101830), true},
         {{rgb(0x2748a8), rgb(0xc8242a), rgb(0x2748a8), rgb(0xc8242a)},
@@ -209,7 +208,7 @@ const Stile& stileSiciliane() {
         rgb(0xc98f26),  // ochre
         Cornice::Ornata,
         {rgb(0x5a3410), rgb(0x8e1218), rgb(0xb07610), rgb(0x141414)},
-        "DejaVu Serif",
+        FontFamily::Serif,
         {rgb(0xd99a2b), rgb(0x6e4008), rgb(0x8e1218), rgb(0x1a1a1a), rgb(0x8a5526), rgb(0x4a2a10),
          rgb(0xb4b8c0), rgb(0x0c0806), false},
         {{rgb(0x8e1218), rgb(0x1a1a1a), rgb(0x8e1218), rgb(0x1a1a1a)},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Fonts.h"
 #include "platform/Pictures.h"
 
 namespace mz::arte {
@@ -47,10 +48,10 @@ void barra(cairo_t* cr, double x0, double y0, double x1, double y1, double spess
 void stellaPath(cairo_t* cr, double cx, double cy, double r, double ri, int punte, double rot);
 // Text centred on (cx, cy) whose capital height is about `altezza`, shrunk to fit `larghezzaMax`.
 void testoCentrato(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
-                   double larghezzaMax, const char* famiglia, bool grassetto);
+                   double larghezzaMax, FontFamily famiglia, bool grassetto);
 // The same text as a path (for outlined headings).
 void testoCentratoPath(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
-                       double larghezzaMax, const char* famiglia, bool grassetto);
+                       double larghezzaMax, FontFamily famiglia, bool grassetto);
 
 enum class Seme { Bastoni, Coppe, Denari, Spade };
 inline constexpr std::array<Seme, 4> kSemi = {Seme::Bastoni, Seme::Coppe, Seme::Denari,
@@ -78,7 +79,7 @@ struct Stile {
     Colore carta, cartaBordo, cornice, cornice2;
     Cornice cornicetipo;
     std::array<Colore, 4> indici;  // index colour per suit, in kSemi order
-    const char* font;
+    FontFamily font;
     TavolozzaSemi semi;
     TavolozzaFigure figure;
     Dorso dorsotipo;

@@ -11,7 +11,7 @@
 namespace mz::arte {
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans";
+constexpr FontFamily kFont = FontFamily::Sans;
 const Colore kOro = rgb(0xf2c14e);
 const Colore kBianco = rgb(0xfffdf5);
 
@@ -467,7 +467,7 @@ void ventaglio(cairo_t* cr, double cx, double cy, double larghezza) {
 
 void titolo(cairo_t* cr, const std::string& testo, double cx, double cy, double altezza,
             double larghezzaMax) {
-    testoCentratoPath(cr, testo, cx, cy, altezza, larghezzaMax, "DejaVu Serif", true);
+    testoCentratoPath(cr, testo, cx, cy, altezza, larghezzaMax, FontFamily::Serif, true);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     usa(cr, rgb(0x3a1a08));
     cairo_set_line_width(cr, altezza * 0.2);

@@ -1,11 +1,10 @@
-#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "SuoniBrani.h"
 #include "content/Contenuto.h"
+#include "platform/Async.h"
 
 namespace mz {
 
@@ -23,27 +22,22 @@ AudioClip fai(const suoni::Ricetta& r) {
 // it is played before it is ready. The music is long: each piece is written down as a score and
 // made as it plays, into a small buffer; only its loudness and a loop's tail are worked out ahead,
 // on a thread of its own when it is first played, and it plays silence until they are ready.
-// Each job is pure, so the clips are the same whichever finishes first.
+// Without threads, every job waits for the program to run it between frames
+// (AudioLibrary::prepareSome), the music's in slices. Each job is pure, so the clips are the same
+// whichever finishes first.
 void registraSuoni(AudioLibrary& sounds) {
+    constexpr suoni::Preparazione modo =
+        kThreadsAvailable ? suoni::Preparazione::SuUnFilo : suoni::Preparazione::AFette;
     for (const suoni::Spartito& s : suoni::brani()) {
         // Even writing the scores takes a few milliseconds: on their threads too.
         auto scrivi = [s] {
             return suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
-                                       true);
+                                       modo);
         };
-        try {
-            sounds.add(s.nome, std::async(std::launch::async, scrivi).share());
-        } catch (const std::system_error&) {
-            sounds.add(scrivi());
-        }
+        sounds.add(s.nome, inBackground(scrivi).share());
     }
-    for (const suoni::Ricetta& r : suoni::effetti()) {
-        try {
-            sounds.add(r.nome, std::async(std::launch::async, fai, r).share());
-        } catch (const std::system_error&) {
-            sounds.add(fai(r));  // no thread to be had: make it here instead
-        }
-    }
+    for (const suoni::Ricetta& r : suoni::effetti())
+        sounds.add(r.nome, inBackground([r] { return fai(r); }).share());
 }
 
 }  // namespace mz

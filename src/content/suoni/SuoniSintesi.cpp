@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/Async.h"
+
 namespace mz::suoni {
 
 namespace {
@@ -34,8 +36,11 @@ inline void perOtto(int n, F f) {
 // Both give the same results: the same operations on each lane, with no fused multiply-adds.
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define MZ_SIMD_LARGO __attribute__((target_clones("avx2", "default")))
+// Chosen at run time, it is never inlined (clang refuses the two marks together).
+#define MZ_SIMD_APARTE MZ_SIMD_LARGO
 #else
 #define MZ_SIMD_LARGO
+#define MZ_SIMD_APARTE __attribute__((noinline))
 #endif
 
 // Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
@@ -51,8 +56,8 @@ inline float giro(float fase) {
 // Adds m mono values, panned, into a stereo buffer: the one sum a voice's samples take, whole
 // or played a block at a time, so both add alike. Not inlined: compilers keep the promise that
 // the three do not overlap only in a function of its own, and need it to use SIMD.
-[[gnu::noinline]] MZ_SIMD_LARGO void versaIn(float* __restrict l, float* __restrict r,
-                                             const float* __restrict v, int m, Guadagni g) {
+MZ_SIMD_APARTE void versaIn(float* __restrict l, float* __restrict r, const float* __restrict v,
+                            int m, Guadagni g) {
     perOtto(m, [&](int i) {
         l[i] += v[i] * g.l;
         r[i] += v[i] * g.r;
@@ -1111,44 +1116,68 @@ struct Forma {
     std::size_t n, giro, coda, entrata, uscita;
 };
 
-Preparato prepara(const Partitura& p) {
-    const Forma forma(p);
-    constexpr std::size_t kPasso = 4096;
-    Esecuzione e(p);
-    std::vector<float> l(kPasso), r(kPasso);
-    std::vector<float> testaL(forma.coda), testaR(forma.coda);
-    Preparato out;
-    out.codaL.resize(forma.coda);
-    out.codaR.resize(forma.coda);
-    Energia energia;
-    float massimo = 0;
-    auto misura = [&](float a, float b) {
-        energia.aggiungi(a, b);
-        massimo = std::max({massimo, std::fabs(a), std::fabs(b)});
-    };
-    for (std::size_t t = 0; t < forma.n;) {
-        const std::size_t k = std::min(kPasso, forma.n - t);
-        e.suona(l.data(), r.data(), long(k));
-        for (std::size_t i = 0; i < k; ++i) {
-            const std::size_t f = t + i;
-            if (forma.giro == 0) {
-                misura(forma.sfuma(l[i], f), forma.sfuma(r[i], f));
-            } else if (f < forma.coda) {
-                testaL[f] = l[i];
-                testaR[f] = r[i];
-            } else if (f < forma.giro) {
-                misura(l[i], r[i]);
-            } else {
-                out.codaL[f - forma.giro] = l[i];
-                out.codaR[f - forma.giro] = r[i];
-            }
-        }
-        t += k;
+// The piece played once from its score, a slice at a time, for its gain and a loop's tail.
+class Preparando {
+  public:
+    explicit Preparando(const Partitura& p)
+        : p_(p), forma_(p), e_(p), testaL_(forma_.coda), testaR_(forma_.coda) {
+        out_.codaL.resize(forma_.coda);
+        out_.codaR.resize(forma_.coda);
     }
-    for (std::size_t f = 0; f < forma.coda; ++f)
-        misura(testaL[f] + out.codaL[f], testaR[f] + out.codaR[f]);
-    out.guadagno = p.guadagno ? p.guadagno(massimo, energia.rms(std::size_t(p.lunghezza()))) : 1.0f;
-    return out;
+    // Plays up to `frames` more frames; true once the whole piece is played.
+    bool avanza(std::size_t frames) {
+        for (std::size_t fatti = 0; t_ < forma_.n && fatti < frames;) {
+            const std::size_t k = std::min({kPasso, forma_.n - t_, frames - fatti});
+            e_.suona(l_, r_, long(k));
+            for (std::size_t i = 0; i < k; ++i) {
+                const std::size_t f = t_ + i;
+                if (forma_.giro == 0) {
+                    misura(forma_.sfuma(l_[i], f), forma_.sfuma(r_[i], f));
+                } else if (f < forma_.coda) {
+                    testaL_[f] = l_[i];
+                    testaR_[f] = r_[i];
+                } else if (f < forma_.giro) {
+                    misura(l_[i], r_[i]);
+                } else {
+                    out_.codaL[f - forma_.giro] = l_[i];
+                    out_.codaR[f - forma_.giro] = r_[i];
+                }
+            }
+            t_ += k;
+            fatti += k;
+        }
+        return t_ >= forma_.n;
+    }
+    // What the playing found; once avanza() has said it is done.
+    Preparato risultato() {
+        for (std::size_t f = 0; f < forma_.coda; ++f)
+            misura(testaL_[f] + out_.codaL[f], testaR_[f] + out_.codaR[f]);
+        out_.guadagno =
+            p_.guadagno ? p_.guadagno(massimo_, energia_.rms(std::size_t(p_.lunghezza()))) : 1.0f;
+        return std::move(out_);
+    }
+
+  private:
+    static constexpr std::size_t kPasso = 4096;
+    void misura(float a, float b) {
+        energia_.aggiungi(a, b);
+        massimo_ = std::max({massimo_, std::fabs(a), std::fabs(b)});
+    }
+    const Partitura& p_;
+    Forma forma_;
+    Esecuzione e_;
+    std::size_t t_ = 0;
+    float l_[kPasso], r_[kPasso];
+    std::vector<float> testaL_, testaR_;
+    Preparato out_;
+    Energia energia_;
+    float massimo_ = 0;
+};
+
+Preparato prepara(const Partitura& p) {
+    Preparando x(p);
+    x.avanza(std::size_t(p.frames()));
+    return x.risultato();
 }
 
 // Not inlined, as versaIn(), so that the loops below are made SIMD.
@@ -1158,10 +1187,8 @@ Preparato prepara(const Partitura& p) {
 
 // n frames as campione() converts them, interleaved. Eight at a time, the clamp apart from the
 // rest: in one expression compilers would branch on it instead of using SIMD.
-[[gnu::noinline]] MZ_SIMD_LARGO void comeCampioni(const float* __restrict l,
-                                                  const float* __restrict r,
-                                                  std::int16_t* __restrict out, int n,
-                                                  float guadagno) {
+MZ_SIMD_APARTE void comeCampioni(const float* __restrict l, const float* __restrict r,
+                                 std::int16_t* __restrict out, int n, float guadagno) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         alignas(16) float cl[8], cr[8];
@@ -1178,23 +1205,79 @@ Preparato prepara(const Partitura& p) {
     }
 }
 
-using Preparazione = std::shared_future<std::shared_ptr<const Preparato>>;
+// How far one slice of a preparation goes: a few milliseconds of work in the browser.
+constexpr std::size_t kFetta = 8192;
+
+// A streamed clip's preparation, shared by every player of the clip: started by the first
+// player (on a thread, or left for the first read), or carried out in slices.
+class Avvio {
+  public:
+    Avvio(std::shared_ptr<const Partitura> p, Preparazione modo) : p_(std::move(p)), modo_(modo) {}
+
+    // The first player is on its way.
+    void avvia() {
+        if (modo_ == Preparazione::AFette) return;
+        std::call_once(una_, [&] {
+            auto p = p_;
+            attesa_ = inBackground(
+                          [p] {
+                              return std::shared_ptr<const Preparato>(
+                                  std::make_shared<Preparato>(prepara(*p)));
+                          },
+                          modo_ == Preparazione::SuUnFilo)
+                          .share();
+        });
+    }
+    // The preparation when it is done, else null. Prepared in the first read it is done here;
+    // in slices, one slice goes first.
+    std::shared_ptr<const Preparato> pronto(bool fetta) {
+        if (modo_ == Preparazione::AFette) {
+            if (!pronto_ && fetta) this->fetta();
+            return pronto_;
+        }
+        if (attesa_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+            return nullptr;
+        return attesa_.get();
+    }
+    bool fatto() const {
+        return modo_ == Preparazione::AFette
+                   ? pronto_ != nullptr
+                   : attesa_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    }
+    // One slice; true once the preparation is done.
+    bool fetta() {
+        if (pronto_) return true;
+        if (!inCorso_) inCorso_ = std::make_unique<Preparando>(*p_);
+        if (!inCorso_->avanza(kFetta)) return false;
+        pronto_ = std::make_shared<Preparato>(inCorso_->risultato());
+        inCorso_.reset();
+        return true;
+    }
+
+  private:
+    std::shared_ptr<const Partitura> p_;
+    Preparazione modo_;
+    std::once_flag una_;
+    std::shared_future<std::shared_ptr<const Preparato>> attesa_;
+    std::unique_ptr<Preparando> inCorso_;
+    std::shared_ptr<const Preparato> pronto_;
+};
 
 // A piece played from its score a block at a time, looping as its clip's source says.
 class Flusso final : public AudioStream {
   public:
-    Flusso(std::shared_ptr<const Partitura> p, Preparazione preparazione)
-        : p_(std::move(p)), forma_(*p_), preparazione_(std::move(preparazione)) {}
+    Flusso(std::shared_ptr<const Partitura> p, std::shared_ptr<Avvio> avvio)
+        : p_(std::move(p)), forma_(*p_), avvio_(std::move(avvio)) {}
 
     size_t read(std::int16_t* out, size_t frames) override {
         if (!pronto_) {
-            // Still being prepared on its thread: silence, and the piece starts when it is
-            // ready. Without threads it is prepared here, the first time.
-            if (preparazione_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+            // Still being prepared (on its thread, or a slice a read): silence, and the piece
+            // starts when it is ready. Left for the first read, it is prepared here.
+            pronto_ = avvio_->pronto(true);
+            if (!pronto_) {
                 std::fill(out, out + 2 * frames, std::int16_t(0));
                 return frames;
             }
-            pronto_ = preparazione_.get();
             esecuzione_ = std::make_unique<Esecuzione>(*p_);
         }
         const std::size_t lunghezza = std::size_t(p_->lunghezza());
@@ -1222,10 +1305,7 @@ class Flusso final : public AudioStream {
         }
         return fatti;
     }
-    bool ready() const override {
-        return pronto_ ||
-               preparazione_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
-    }
+    bool ready() const override { return pronto_ || avvio_->fatto(); }
     void rewind() override {
         pos_ = 0;
         if (pronto_) esecuzione_ = std::make_unique<Esecuzione>(*p_);
@@ -1235,7 +1315,7 @@ class Flusso final : public AudioStream {
     static constexpr std::size_t kPasso = 512;
     std::shared_ptr<const Partitura> p_;
     Forma forma_;
-    Preparazione preparazione_;
+    std::shared_ptr<Avvio> avvio_;
     std::shared_ptr<const Preparato> pronto_;
     std::unique_ptr<Esecuzione> esecuzione_;
     std::size_t pos_ = 0;
@@ -1253,35 +1333,20 @@ AudioClip clipIntero(std::string nome, const Partitura& p) {
     return comeClip(std::move(nome), buf, g);
 }
 
-AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, bool inParallelo) {
+AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, Preparazione modo) {
     const Forma forma(*p);
     AudioClip c;
     c.name = std::move(nome);
     c.streamFrames = std::size_t(p->lunghezza());
     // Prepared when first played, not before: a piece never played (any piece, headless) costs
-    // nothing, and the start is not crowded by work for pieces heard later.
-    struct Avvio {
-        std::once_flag una;
-        Preparazione preparazione;
+    // nothing, and the start is not crowded by work for pieces heard later. In slices, the
+    // program asks for them between frames from the start, so that it is ready when played.
+    auto avvio = std::make_shared<Avvio>(p, modo);
+    c.stream = [p, avvio]() -> std::unique_ptr<AudioStream> {
+        avvio->avvia();
+        return std::make_unique<Flusso>(p, avvio);
     };
-    auto avvio = std::make_shared<Avvio>();
-    c.stream = [p, avvio, inParallelo]() -> std::unique_ptr<AudioStream> {
-        std::call_once(avvio->una, [&] {
-            auto fai = [p] {
-                return std::shared_ptr<const Preparato>(std::make_shared<Preparato>(prepara(*p)));
-            };
-            if (inParallelo) {
-                try {
-                    avvio->preparazione = std::async(std::launch::async, fai).share();
-                } catch (const std::system_error&) {
-                    // No thread to be had: prepared by the first read.
-                }
-            }
-            if (!avvio->preparazione.valid())
-                avvio->preparazione = std::async(std::launch::deferred, fai).share();
-        });
-        return std::make_unique<Flusso>(p, avvio->preparazione);
-    };
+    if (modo == Preparazione::AFette) c.prepare = [avvio] { return avvio->fetta(); };
     return c;
 }
 

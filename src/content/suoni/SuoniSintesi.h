@@ -287,14 +287,17 @@ inline std::int16_t campione(float v, float guadagno) {
     return std::int16_t(int(c) - 32768);
 }
 
+// How a streamed clip's gain and a loop's tail are worked out, which takes the whole piece played
+// once, from its first play on: on a thread of its own (the clip plays silence until it is done);
+// in the first read; or in slices, through the clip's `prepare` and one slice with each read
+// until done (silence meanwhile), for a program without threads.
+enum class Preparazione { SuUnFilo, AllaPrimaLettura, AFette };
+
 // A finished piece from its score: its fold or fades, then its gain. Whole, as the reference;
-// or streamed, made as it plays, the same samples. A streamed clip's gain and a loop's tail need
-// the whole piece played once, from its first play on: on a thread of its own when
-// `inParallelo` (the clip plays silence until it is done), else in the first read. Throws
-// std::logic_error for a loop whose score does not run past it, or runs past it by more than
-// the loop.
+// or streamed, made as it plays, the same samples. Throws std::logic_error for a loop whose
+// score does not run past it, or runs past it by more than the loop.
 AudioClip clipIntero(std::string nome, const Partitura& p);
-AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, bool inParallelo);
+AudioClip clipInFlusso(std::string nome, std::shared_ptr<const Partitura> p, Preparazione modo);
 
 // --- Note tables. ---
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/Fonts.h"
+
 namespace mz {
 
 int rasterSize(float pixels) {
@@ -93,7 +95,7 @@ void paintPlaceholder(cairo_t* cr, double w, double h, std::string_view name) {
     cairo_stroke(cr);
 
     const std::string text(name.empty() ? "?" : name);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    selectFontFace(cr, FontFamily::Sans, true);
     cairo_set_font_size(cr, 100);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);

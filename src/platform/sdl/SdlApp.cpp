@@ -340,6 +340,16 @@ void SdlApp::stepAndPresent(float dt) {
     engine_->setRenderer(visible_ ? renderer_.get() : nullptr);
     engine_->step(dt);
     engine_->setRenderer(renderer_.get());
+    present();
+}
+
+void SdlApp::redraw() {
+    if (!visible_) return;
+    renderer_->draw(*engine_);
+    present();
+}
+
+void SdlApp::present() {
     // Nothing changed on screen: the window keeps showing the last frame it was given.
     if (visible_ && renderer_->drewLastFrame()) {
         const std::vector<SDL_Rect>& damage = renderer_->damage();

@@ -63,6 +63,9 @@ class SdlApp {
     bool pumpEvents();
     // One frame: the engine steps by dt (and draws, when the window is visible), then presents.
     void stepAndPresent(float dt);
+    // Draws the scene again as it stands, without a step, and presents it: for a frame the
+    // renderer held back while its pictures were being painted (SdlRenderer::setPaintBudget).
+    void redraw();
     // pumpEvents() then, if still running, stepAndPresent(dt); false once the app should end.
     bool frame(float dt);
     // The ordinary loop until quit, or for `maxFrames` frames when that is not negative.
@@ -98,6 +101,8 @@ class SdlApp {
     bool fromWindow(int x, int y, Vec2& at) const;
     bool fromTouch(float x, float y, Vec2& at) const;
     void handle(const SDL_Event& e);
+    // Shows what the renderer drew last, if it drew.
+    void present();
     // Once the window manager has framed the window, shrinks it so that the frame fits too.
     void fitDecorations();
 

@@ -32,6 +32,11 @@ bool anyReachableInterface(const ifaddrs* list) {
 }
 
 bool SdlHost::networkReachable() {
+#ifdef __EMSCRIPTEN__
+    // A page cannot list the machine's interfaces (and musl's way of asking would pull the
+    // socket emulation into it); there the page's own host asks the browser (platform/web).
+    return false;
+#endif
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     const bool reachable = anyReachableInterface(list);

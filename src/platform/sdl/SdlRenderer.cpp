@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -13,11 +14,9 @@
 #include <thread>
 
 #include "Drawing.h"
+#include "platform/Async.h"
 #include "platform/Engine.h"
-
-#ifndef MZ_FONT_DIR
-#define MZ_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
+#include "platform/Fonts.h"
 
 namespace mz {
 
@@ -67,6 +66,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (Painting& p : unfinished_) dropPainting(p);
     for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
     for (TTF_Font* f : fonts_)
@@ -127,20 +127,27 @@ void SdlRenderer::draw(Engine& engine) {
     r.add(cam.perspective);
     r.add(cam.focus);
     for (const auto& root : engine.roots()) collect(engine, *root);
-    // A frame shown with borrowed rasters is drawn again, with its own.
-    drew_ = !valid_ || animated_ || borrowed_ || record_ != lastRecord_;
+    // A frame shown with borrowed rasters is drawn again, with its own; so is one whose
+    // pictures were not all painted in time.
+    drew_ = holding_ || !valid_ || animated_ || borrowed_ || record_ != lastRecord_;
     if (!drew_) return;
-    const bool whole = !valid_;
-    lastRecord_.swap(record_);
-    valid_ = true;
-    borrowed_ = false;
-    askedBefore_.swap(asked_);
+    paintStarted_ = std::chrono::steady_clock::now();
+    // A frame tried again after a hold asks for its pictures as the first try did.
+    if (!holding_) askedBefore_.swap(asked_);
     asked_.clear();
 
     std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
         return std::tie(a.rank, a.order, a.sequence) < std::tie(b.rank, b.order, b.sequence);
     });
-    paintMissing(engine);
+    holding_ = !paintMissing(engine);
+    if (holding_) {
+        drew_ = false;
+        return;
+    }
+    const bool whole = !valid_;
+    lastRecord_.swap(record_);
+    valid_ = true;
+    borrowed_ = false;
     // An opaque cloth that covers the whole output makes the clear needless.
     Placed first;
     covered_ = !world_.empty() && world_.front().sprite &&
@@ -852,83 +859,101 @@ const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
         const bool listed = std::any_of(toPaint_.begin(), toPaint_.end(), [&](const Painting& q) {
             return !PictureLess{}(q.key, key) && !PictureLess{}(key, q.key);
         });
-        if (!listed) toPaint_.push_back({key, painter, nullptr, false, false});
+        if (!listed) toPaint_.push_back(Painting{key, painter});
         return nullptr;
     }
-    std::vector<Painting> one{
-        {PictureKey{name, generation, painted, w, h}, painter, nullptr, false, false}};
+    std::vector<Painting> one{Painting{PictureKey{name, generation, painted, w, h}, painter}};
     paintAll(one);
     return upload(one.front());
 }
 
 namespace {
 // A large picture is painted in bands of rows, side by side: each band is the whole painting
-// clipped to its rows, so the pixels are those of one painting.
+// clipped to its rows, so the pixels are those of one painting. Painted in slices between
+// frames, it is cut finer, so that one band fits in a slice.
 constexpr long long kBandPixels = 128 * 1024;
 constexpr int kMostBands = 8;
+constexpr int kMostSlicedBands = 32;
 
-int bandsOf(int w, int h) {
+int bandsOf(int w, int h, int most) {
     const long long n = (static_cast<long long>(w) * h + kBandPixels - 1) / kBandPixels;
-    return static_cast<int>(std::clamp<long long>(n, 1, std::min(kMostBands, h)));
+    return static_cast<int>(std::clamp<long long>(n, 1, std::min(most, h)));
 }
 }  // namespace
+
+bool SdlRenderer::startPainting(Painting& job, int mostBands) {
+    const int w = job.key.w, h = job.key.h;
+    job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(job.surface);
+        job.surface = nullptr;
+        return false;
+    }
+    job.bands = bandsOf(w, h, mostBands);
+    job.bandsDone = 0;
+    job.opaque = job.uniform = true;
+    return true;
+}
+
+SdlRenderer::BandPainted SdlRenderer::paintBand(const Painting& job, int band) {
+    const int w = job.key.w, h = job.key.h;
+    const int y0 = h * band / job.bands, y1 = h * (band + 1) / job.bands;
+    const int stride = cairo_image_surface_get_stride(job.surface);
+    unsigned char* data =
+        cairo_image_surface_get_data(job.surface) + static_cast<size_t>(y0) * stride;
+    cairo_surface_t* rows =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, y1 - y0, stride);
+    cairo_t* cr = cairo_create(rows);
+    cairo_translate(cr, 0, -y0);
+    if (job.painter)
+        (*job.painter)(cr, w, h);
+    else
+        paintPlaceholder(cr, w, h, job.key.name);
+    cairo_destroy(cr);
+    cairo_surface_flush(rows);
+    cairo_surface_destroy(rows);
+    unpremultiply(data, w, y1 - y0, stride);
+    BandPainted b;
+    b.first = *reinterpret_cast<const std::uint32_t*>(data);
+    for (int y = 0; y < y1 - y0 && (b.opaque || b.uniform); ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            b.opaque = b.opaque && (row[x] >> 24) == 0xff;
+            b.uniform = b.uniform && row[x] == b.first;
+        }
+    }
+    return b;
+}
+
+void SdlRenderer::Painting::add(int band, const BandPainted& b) {
+    if (band == 0) first = b.first;
+    opaque = opaque && b.opaque;
+    uniform = uniform && b.uniform && b.first == first;
+}
 
 void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
     struct Band {
         Painting* job;
-        int y0, y1;
-        bool opaque = true, uniform = true;
-        std::uint32_t first = 0;
+        int index;
+        BandPainted painted;
     };
     std::vector<Band> bands;
     for (Painting& job : jobs) {
-        const int w = job.key.w, h = job.key.h;
-        job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(job.surface);
-            job.surface = nullptr;
-            continue;
-        }
-        const int n = bandsOf(w, h);
-        for (int i = 0; i < n; ++i) bands.push_back({&job, h * i / n, h * (i + 1) / n});
+        if (!startPainting(job, kMostBands)) continue;
+        for (int i = 0; i < job.bands; ++i) bands.push_back({&job, i, {}});
     }
-    auto paintBand = [](Band& b) {
-        Painting& job = *b.job;
-        const int w = job.key.w, h = job.key.h,
-                  stride = cairo_image_surface_get_stride(job.surface);
-        unsigned char* data =
-            cairo_image_surface_get_data(job.surface) + static_cast<size_t>(b.y0) * stride;
-        cairo_surface_t* band =
-            cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, b.y1 - b.y0, stride);
-        cairo_t* cr = cairo_create(band);
-        cairo_translate(cr, 0, -b.y0);
-        if (job.painter)
-            (*job.painter)(cr, w, h);
-        else
-            paintPlaceholder(cr, w, h, job.key.name);
-        cairo_destroy(cr);
-        cairo_surface_flush(band);
-        cairo_surface_destroy(band);
-        unpremultiply(data, w, b.y1 - b.y0, stride);
-        b.first = *reinterpret_cast<const std::uint32_t*>(data);
-        for (int y = 0; y < b.y1 - b.y0 && (b.opaque || b.uniform); ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < w; ++x) {
-                b.opaque = b.opaque && (row[x] >> 24) == 0xff;
-                b.uniform = b.uniform && row[x] == b.first;
-            }
-        }
-    };
     // Side by side, this thread taking its share; textures are made after, on this thread.
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < bands.size();) paintBand(bands[i]);
+        for (size_t i; (i = next.fetch_add(1)) < bands.size();)
+            bands[i].painted = paintBand(*bands[i].job, bands[i].index);
     };
     const size_t helpers =
-        bands.size() < 2 ? 0
-                         : std::min<size_t>(bands.size() - 1,
-                                            std::max(1u, std::thread::hardware_concurrency()) - 1);
+        !kThreadsAvailable || bands.size() < 2
+            ? 0
+            : std::min<size_t>(bands.size() - 1,
+                               std::max(1u, std::thread::hardware_concurrency()) - 1);
     std::vector<std::future<void>> running;
     try {
         for (size_t i = 0; i < helpers; ++i)
@@ -949,20 +974,45 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
             if (!failed) failed = std::current_exception();
         }
     if (failed) {
-        for (Painting& job : jobs)
-            if (job.surface) cairo_surface_destroy(job.surface);
-        for (Painting& job : jobs) job.surface = nullptr;
+        for (Painting& job : jobs) dropPainting(job);
         std::rethrow_exception(failed);
     }
+    for (const Band& b : bands) b.job->add(b.index, b.painted);
+    for (Painting& job : jobs)
+        if (job.surface) job.bandsDone = job.bands;
+}
+
+bool SdlRenderer::paintWithin(std::vector<Painting>& jobs,
+                              std::chrono::steady_clock::time_point deadline) {
+    bool all = true, painted = false;
     for (Painting& job : jobs) {
-        job.opaque = job.uniform = job.surface != nullptr;
+        if (!job.surface && job.bandsDone == 0 && !startPainting(job, kMostSlicedBands)) {
+            job.bandsDone = -1;  // cannot be painted: left without a raster
+            continue;
+        }
+        if (!job.surface) continue;
+        while (job.bandsDone < job.bands) {
+            // Every try paints a band at least, so that a hold always ends.
+            if (painted && std::chrono::steady_clock::now() >= deadline) {
+                all = false;
+                break;
+            }
+            painted = true;
+            try {
+                job.add(job.bandsDone, paintBand(job, job.bandsDone));
+            } catch (...) {
+                for (Painting& j : jobs) dropPainting(j);
+                throw;
+            }
+            ++job.bandsDone;
+        }
     }
-    const Band* firstOfJob = nullptr;
-    for (const Band& b : bands) {
-        if (!firstOfJob || firstOfJob->job != b.job) firstOfJob = &b;
-        b.job->opaque = b.job->opaque && b.opaque;
-        b.job->uniform = b.job->uniform && b.uniform && b.first == firstOfJob->first;
-    }
+    return all;
+}
+
+void SdlRenderer::dropPainting(Painting& job) {
+    if (job.surface) cairo_surface_destroy(job.surface);
+    job.surface = nullptr;
 }
 
 const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
@@ -995,7 +1045,7 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     return &it->second;
 }
 
-void SdlRenderer::paintMissing(Engine& engine) {
+bool SdlRenderer::paintMissing(Engine& engine) {
     // A dry run of the frame lists the pictures it would paint, without drawing anything.
     planning_ = true;
     toPaint_.clear();
@@ -1009,17 +1059,39 @@ void SdlRenderer::paintMissing(Engine& engine) {
     for (const UiItem& u : ui_)
         if (u.image) drawUiImage(engine, *u.object, *u.image);
     planning_ = false;
-    if (toPaint_.empty()) return;
-    paintAll(toPaint_);
-    for (Painting& job : toPaint_) upload(job);
+    if (paintBudgetMs_ <= 0) {
+        if (toPaint_.empty()) return true;
+        paintAll(toPaint_);
+        for (Painting& job : toPaint_) upload(job);
+        toPaint_.clear();
+        return true;
+    }
+    // Within the budget: a picture begun in an earlier frame goes on where it stopped; one no
+    // longer wanted is let go.
+    for (Painting& job : toPaint_)
+        for (Painting& old : unfinished_)
+            if (old.surface && !PictureLess{}(job.key, old.key) && !PictureLess{}(old.key, job.key))
+                std::swap(job, old);
+    for (Painting& old : unfinished_) dropPainting(old);
+    unfinished_.clear();
+    const auto deadline =
+        paintStarted_ + std::chrono::microseconds(static_cast<long long>(paintBudgetMs_ * 1000));
+    const bool all = paintWithin(toPaint_, deadline);
+    for (Painting& job : toPaint_) {
+        if (job.surface && job.bandsDone == job.bands)
+            upload(job);
+        else if (job.surface)
+            unfinished_.push_back(std::move(job));
+    }
     toPaint_.clear();
+    return all;
 }
 
 TTF_Font* SdlRenderer::font(bool bold) {
     const int i = bold ? 1 : 0;
     if (fonts_[i] || fontFailed_[i] || !ttfStarted_) return fonts_[i];
-    const char* file = bold ? MZ_FONT_DIR "/DejaVuSans-Bold.ttf" : MZ_FONT_DIR "/DejaVuSans.ttf";
-    fonts_[i] = TTF_OpenFont(file, 32);
+    const std::string file = fontFile(FontFamily::Sans, bold);
+    fonts_[i] = TTF_OpenFont(file.c_str(), 32);
     if (!fonts_[i]) {
         fontFailed_[i] = true;
         std::cerr << "mazzetti: cannot open font " << file << " (" << TTF_GetError() << ")\n";

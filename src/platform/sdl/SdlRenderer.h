@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -84,6 +85,12 @@ class SdlRenderer final : public Renderer {
     bool drewLastFrame() const { return drew_; }
     // The next draw() draws whatever it finds (the window was uncovered, a screenshot is due).
     void invalidate() { valid_ = false; }
+    // At most this long painting new pictures in one draw() (0, the default: no limit), for a
+    // program with one thread, whose frames must stay short. A frame whose pictures are not all
+    // painted in time is not drawn: the last one stays, holding() says so, and the next draw()
+    // goes on painting where this one stopped, then draws it.
+    void setPaintBudget(double milliseconds) { paintBudgetMs_ = milliseconds; }
+    bool holding() const { return holding_; }
     // How the last frame was fitted to the output.
     const Letterbox& letterbox() const { return view_; }
     // Whether the output keeps its pixels between frames, so that a frame may draw only what
@@ -242,20 +249,36 @@ class SdlRenderer final : public Renderer {
 
     // The raster to draw a picture from at w x h pixels: cached, borrowed or painted now.
     const Cached* picture(const PictureLibrary& library, const std::string& name, int w, int h);
+    // What one band of a picture's rows turned out to be.
+    struct BandPainted {
+        bool opaque = true, uniform = true;
+        std::uint32_t first = 0;  // its first pixel
+    };
     // A picture to paint: painted (on any thread), then made a texture (on this one).
     struct Painting {
         PictureKey key;
-        const PictureLibrary::Painter* painter;  // null: the placeholder
-        cairo_surface_t* surface;                // the painted pixels, straight alpha
-        bool opaque;
-        bool uniform;
+        const PictureLibrary::Painter* painter = nullptr;  // null: the placeholder
+        cairo_surface_t* surface = nullptr;                // the painted pixels, straight alpha
+        bool opaque = false;
+        bool uniform = false;
+        int bands = 0, bandsDone = 0;  // painted so far, band by band from the top
+        std::uint32_t first = 0;       // the first pixel of its first band
+        // Takes in what one of its bands turned out to be.
+        void add(int band, const BandPainted& b);
     };
+    // A surface for the job, cut into at most `mostBands` bands; false when none can be made.
+    bool startPainting(Painting& job, int mostBands);
+    static BandPainted paintBand(const Painting& job, int band);
+    void dropPainting(Painting& job);
     // Paints every job (on worker threads when there is more than a band of work); a job whose
     // surface cannot be made is left without one.
     void paintAll(std::vector<Painting>& jobs);
+    // Paints the jobs in order, band by band, until the deadline; true when all are done.
+    bool paintWithin(std::vector<Painting>& jobs, std::chrono::steady_clock::time_point deadline);
     const Cached* upload(Painting& job);
-    // Paints, side by side, the pictures this frame will need and has not got.
-    void paintMissing(Engine& engine);
+    // Paints, side by side, the pictures this frame will need and has not got; with a paint
+    // budget, only as many as fit in it: false when some are left for the next try.
+    bool paintMissing(Engine& engine);
     const Cached* text(const UiText& t, int px, int wrap);
     TTF_Font* font(bool bold);
     void evict();
@@ -282,10 +305,14 @@ class SdlRenderer final : public Renderer {
     int outW_ = 0, outH_ = 0;
     // Picture sizes asked for and not cached, in this drawn frame and the one before.
     std::unordered_set<std::uint64_t> asked_, askedBefore_;
-    bool borrowed_ = false;
-    bool planning_ = false;          // picture() only lists what it would paint, and returns null
-    std::vector<Painting> toPaint_;  // this frame drew some picture from a raster of another size
-    bool animated_ = false;          // particles in flight: drawn every frame
+    bool borrowed_ = false;  // this frame drew some picture from a raster of another size
+    bool planning_ = false;  // picture() only lists what it would paint, and returns null
+    std::vector<Painting> toPaint_;
+    std::vector<Painting> unfinished_;  // begun within the budget of an earlier try
+    double paintBudgetMs_ = 0;
+    std::chrono::steady_clock::time_point paintStarted_;
+    bool holding_ = false;
+    bool animated_ = false;  // particles in flight: drawn every frame
     bool retained_ = false;
     bool measuring_ = false;  // draw calls record footprints instead of drawing
     Footprint current_;

@@ -225,14 +225,26 @@ TEST(SuoniTest, StreamedMusicIsTheWholePieceSampleForSample) {
         const AudioClip intero = suoni::clipIntero(brano.nome, *partitura);
         const std::size_t n = intero.samples.size() / 2;
         ASSERT_GT(n, 0u);
-        // Prepared on its own thread, and prepared when first read: the same samples.
-        for (const bool inParallelo : {true, false}) {
-            SCOPED_TRACE(inParallelo ? "prepared on a thread" : "prepared when read");
-            const AudioClip flusso = suoni::clipInFlusso(brano.nome, partitura, inParallelo);
+        // Prepared on its own thread, when first read, or in slices: the same samples.
+        using suoni::Preparazione;
+        for (const Preparazione modo :
+             {Preparazione::SuUnFilo, Preparazione::AllaPrimaLettura, Preparazione::AFette}) {
+            SCOPED_TRACE(modo == Preparazione::SuUnFilo           ? "prepared on a thread"
+                         : modo == Preparazione::AllaPrimaLettura ? "prepared when read"
+                                                                  : "prepared in slices");
+            const AudioClip flusso = suoni::clipInFlusso(brano.nome, partitura, modo);
             ASSERT_TRUE(flusso.streamed());
             EXPECT_EQ(flusso.frames(), n);
             EXPECT_TRUE(flusso.samples.empty()) << "the piece is not held whole";
             std::unique_ptr<AudioStream> s = flusso.stream();
+            ASSERT_EQ(static_cast<bool>(flusso.prepare), modo == Preparazione::AFette);
+            if (flusso.prepare) {
+                int fette = 1;
+                EXPECT_FALSE(s->ready());
+                while (!flusso.prepare()) ++fette;
+                EXPECT_GT(fette, 1) << "a slice is a small part of the piece";
+                EXPECT_TRUE(flusso.prepare()) << "nothing more once done";
+            }
             while (!s->ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const bool giro = partitura->giro > 0;
             const std::size_t blocchi[] = {1, 3, 64, 1000, 4097, 17, 512, 2};
@@ -261,6 +273,29 @@ TEST(SuoniTest, StreamedMusicIsTheWholePieceSampleForSample) {
             }
         }
     }
+}
+
+// Without threads the page asks for the music's preparation between frames; a piece played
+// before it is done plays silence, does a slice with each read, and then starts at its start.
+TEST(SuoniTest, MusicPreparedInSlicesPlaysSilenceThenFromItsFirstFrame) {
+    const std::vector<suoni::Spartito> tutti = suoni::brani();
+    const suoni::Spartito& brano = tutti.back();
+    auto partitura = std::make_shared<const suoni::Partitura>(brano.scrivi());
+    const AudioClip intero = suoni::clipIntero(brano.nome, *partitura);
+    const AudioClip flusso =
+        suoni::clipInFlusso(brano.nome, partitura, suoni::Preparazione::AFette);
+    std::unique_ptr<AudioStream> s = flusso.stream();
+    std::vector<std::int16_t> buf(2 * 256, 1);
+    int letture = 0;
+    for (;;) {
+        ASSERT_LT(++letture, 10000) << "reading alone never finishes the preparation";
+        ASSERT_EQ(s->read(buf.data(), 256), 256u);
+        if (s->ready()) break;  // that read did the last slice, and played the first frames
+        ASSERT_TRUE(std::all_of(buf.begin(), buf.end(), [](std::int16_t v) { return v == 0; }));
+    }
+    EXPECT_GT(letture, 1);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.end(), intero.samples.begin()));
+    EXPECT_TRUE(flusso.prepare()) << "the reads did the preparation";
 }
 
 TEST(SuoniTest, ClipsAreIdenticalOnEveryRun) {

@@ -624,59 +624,96 @@ TEST_F(Canvas, AOneColourPictureIsFilledAndLooksAsPainted) {
     }
 }
 
+// A picture with antialiased edges and gradients everywhere, for comparing bands with the whole.
+void paintBanded(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 3, 0, w / 2, h / 3, h);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.9, 0.8, 0.2);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.2, 0.5);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3.3);
+    for (double k = -h; k < w; k += 23.7) {
+        cairo_move_to(cr, k, 0);
+        cairo_line_to(cr, k + h, h);
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, w * 0.4, h * 0.52, h * 0.2, 0, 6.2832);
+    cairo_set_source_rgb(cr, 0.7, 0.1, 0.1);
+    cairo_fill(cr);
+}
+
+class BandedCanvas : public Canvas {
+  protected:
+    // 14 x 22 units at the table plane: larger than the output, several bands.
+    void showBanded() {
+        engine.pictures().add("grande", paintBanded);
+        sprite("Grande", "grande", {0, 0, 0}, {14, 22});
+    }
+    // How many output pixels differ from the picture painted whole, centred, at its best
+    // whole-pixel placement.
+    int differFromWhole() {
+        const float upp = engine.camera().unitsPerPixel(10);
+        const int w = rasterSize(14 / upp), h = rasterSize(22 / upp);
+        EXPECT_GT(static_cast<long long>(w) * h, 2 * 128 * 1024) << "a picture of several bands";
+        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(whole);
+        paintBanded(cr, w, h);
+        cairo_destroy(cr);
+        cairo_surface_flush(whole);
+        const auto* ref =
+            reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
+        const int stride = cairo_image_surface_get_stride(whole) / 4;
+        const int left0 = (W - w) / 2, top0 = (H - h) / 2;
+        int best = W * H;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                int differ = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const Rgb a = at(x, y);
+                        const Rgb b = rgbOf(ref[(y - top0 - dy) * stride + (x - left0 - dx)]);
+                        differ += near(a, b, 0) ? 0 : 1;
+                    }
+                best = std::min(best, differ);
+            }
+        cairo_surface_destroy(whole);
+        return best;
+    }
+};
+
 // A picture larger than a band is painted in bands of rows on several threads: its pixels are
 // those of the picture painted whole (antialiased edges and gradients across the seams).
-TEST_F(Canvas, APicturePaintedInBandsIsThePicturePaintedWhole) {
-    const PictureLibrary::Painter art = [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 3, 0, w / 2, h / 3, h);
-        cairo_pattern_add_color_stop_rgb(p, 0, 0.9, 0.8, 0.2);
-        cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.2, 0.5);
-        cairo_set_source(cr, p);
-        cairo_paint(cr);
-        cairo_pattern_destroy(p);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 3.3);
-        for (double k = -h; k < w; k += 23.7) {
-            cairo_move_to(cr, k, 0);
-            cairo_line_to(cr, k + h, h);
-        }
-        cairo_stroke(cr);
-        cairo_arc(cr, w * 0.4, h * 0.52, h * 0.2, 0, 6.2832);
-        cairo_set_source_rgb(cr, 0.7, 0.1, 0.1);
-        cairo_fill(cr);
-    };
-    engine.pictures().add("grande", art);
-    // 14 x 22 units at the table plane: larger than the output, several bands.
-    sprite("Grande", "grande", {0, 0, 0}, {14, 22});
+TEST_F(BandedCanvas, APicturePaintedInBandsIsThePicturePaintedWhole) {
+    showBanded();
     frame();
     ASSERT_EQ(renderer->stats().picturesRasterised, 1);
-    const float upp = engine.camera().unitsPerPixel(10);
-    const int w = rasterSize(14 / upp), h = rasterSize(22 / upp);
-    ASSERT_GT(static_cast<long long>(w) * h, 2 * 128 * 1024) << "a picture of several bands";
+    EXPECT_EQ(differFromWhole(), 0);
+}
 
-    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(whole);
-    art(cr, w, h);
-    cairo_destroy(cr);
-    cairo_surface_flush(whole);
-    const auto* ref = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
-    const int stride = cairo_image_surface_get_stride(whole) / 4;
-    // The picture is centred on the output; find its whole-pixel placement, then compare.
-    const int left0 = (W - w) / 2, top0 = (H - h) / 2;
-    int best = W * H;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            int differ = 0;
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    const Rgb a = at(x, y);
-                    const Rgb b = rgbOf(ref[(y - top0 - dy) * stride + (x - left0 - dx)]);
-                    differ += near(a, b, 0) ? 0 : 1;
-                }
-            best = std::min(best, differ);
-        }
-    cairo_surface_destroy(whole);
-    EXPECT_EQ(best, 0);
+// With a paint budget (the browser's one thread), a frame whose pictures do not fit in it is
+// not drawn: the last frame stays on screen while the painting goes on, a band or more a try,
+// where the last try stopped; then the frame is drawn as it would have been at once.
+TEST_F(BandedCanvas, AFrameWhosePicturesDoNotFitTheBudgetIsHeldUntilTheyArePainted) {
+    renderer->setPaintBudget(1e-6);
+    sprite("Piccolo", "rosso", {0, 0, 0});
+    frame();
+    ASSERT_TRUE(renderer->drewLastFrame()) << "one band is always painted";
+    const int red = count(kRed);
+    ASSERT_GT(red, 100);
+
+    showBanded();
+    int held = 0;
+    for (frame(); renderer->holding(); frame()) {
+        ASSERT_LT(++held, 100) << "the hold never ends";
+        EXPECT_FALSE(renderer->drewLastFrame());
+        EXPECT_EQ(count(kRed), red) << "the last frame stays";
+    }
+    EXPECT_GT(held, 1) << "painted over several tries";
+    EXPECT_TRUE(renderer->drewLastFrame());
+    EXPECT_EQ(renderer->stats().picturesRasterised, 2) << "each picture painted once";
+    EXPECT_EQ(differFromWhole(), 0);
 }
 
 // A panel waiting below the screen, its caption and a card off the table cost nothing until

@@ -1,0 +1,217 @@
+// The game in a browser page (scripts/web builds it into build-web/). Before main() runs, the
+// page (web/pagina.js) fills the store's folder from the browser's IndexedDB.
+//
+// For tests and measurements the page also plays a script, as the window program does:
+// ?script=NAME (a file of the page's own site) with &seed=N, &clock=HH:MM and &offline as the
+// programs' options. A script plays a frame a turn, with the frame lengths it gives; its dumps
+// go to the browser's console, and the page's dataset says when it has ended and how.
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/runner/Options.h"
+#include "app/runner/ScriptRunner.h"
+#include "app/runner/ScriptedHost.h"
+#include "content/Contenuto.h"
+#include "platform/SqliteStore.h"
+#include "platform/web/WebApp.h"
+#include "platform/web/WebHost.h"
+#include "platform/web/WebStore.h"
+#include "table/NomiScene.h"
+
+namespace {
+
+// Where the page keeps the store: the folder it fills from IndexedDB (web/pagina.js).
+constexpr const char* kStoreFile = "/data/mazzetti.db";
+// Where the page puts the script it fetched.
+constexpr const char* kScriptFile = "/script.txt";
+
+// A parameter of the page's address, or nothing.
+EM_JS(char*, mz_web_param, (const char* name), {
+    const v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v == null) return 0;
+    const n = lengthBytesUTF8(v) + 1;
+    const p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+});
+EM_JS(void, mz_web_first_frame, (), { Module.mzPagina.primoFotogramma(); });
+EM_JS(void, mz_web_script_ended, (int status), { Module.mzPagina.copioneFinito(status); });
+EM_JS(void, mz_web_closed, (), { Module.mzPagina.chiusa(); });
+
+std::optional<std::string> param(const char* name) {
+    char* v = mz_web_param(name);
+    if (!v) return std::nullopt;
+    std::string s(v);
+    std::free(v);
+    return s;
+}
+
+std::uint32_t clockSeed() {
+    const auto t =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<std::uint32_t>(t ^ (t >> 32));
+}
+
+// A script in the page: each frame is drawn, and lasts the time the script gives it.
+class WebHooks final : public mz::ScriptHooks {
+  public:
+    WebHooks(mz::SdlApp& app, mz::ScriptedHost& host) : app_(app), host_(host) {}
+    void step(float dt) override {
+        if (drawn) {
+            app_.stepAndPresent(dt);
+            return;
+        }
+        mz::Engine& engine = app_.engine();
+        engine.setRenderer(nullptr);
+        engine.step(dt);
+        engine.setRenderer(&app_.renderer());
+    }
+    void setOnline(bool online) override { host_.online = online; }
+    // As headless: the page writes no files (the browser takes the page's pictures).
+    void screenshot(const std::string&) override {}
+    void resize(int, int) override {
+        throw mz::ScriptError("size: the page's size is the browser's");
+    }
+
+    // Whether the next frame is drawn: a test in a hurry plays several frames in one of the
+    // page's and draws the last.
+    bool drawn = true;
+
+  private:
+    mz::SdlApp& app_;
+    mz::ScriptedHost& host_;
+};
+
+// Everything the page plays with, made once and kept for as long as the page lives (main()
+// hands the loop to the browser and never returns).
+struct Pagina {
+    explicit Pagina(bool withScript)
+        : store(mz::SqliteStore::open(kStoreFile, std::cerr)), scripted(system, std::cerr) {
+        // The sounds wait to be made between frames: the page has no threads to make them on.
+        mz::registraSuoni(sounds);
+        mz::WebApp::Options options;
+        options.host = withScript ? static_cast<mz::Host*>(&scripted) : &system;
+        options.firstPresent = mz_web_first_frame;
+        app = std::make_unique<mz::WebApp>(store, options);
+        hooks = std::make_unique<WebHooks>(app->sdl(), scripted);
+        runner = std::make_unique<mz::ScriptRunner>(app->engine(), *hooks, std::cout);
+    }
+    mz::WebStore store;
+    mz::AudioLibrary sounds;
+    mz::WebHost system;
+    mz::ScriptedHost scripted;
+    std::unique_ptr<mz::WebApp> app;
+    std::unique_ptr<WebHooks> hooks;
+    std::unique_ptr<mz::ScriptRunner> runner;
+    std::ifstream script;
+};
+Pagina* pagina = nullptr;
+
+}  // namespace
+
+// For the browser's test, which taps where a player would: the scene on screen, and where a tap
+// on the live object `name` lands on the canvas (the centre of a button, or of a thing on the
+// table as the camera shows it), in the canvas's pixels from its top left corner. 0 when there
+// is no such object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
+    return pagina && pagina->app ? pagina->app->engine().activeScene().c_str() : "";
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
+    if (!pagina || !pagina->app) return 0;
+    const mz::Engine& engine = pagina->app->engine();
+    const mz::GameObject* o = engine.find(name);
+    if (!o) return 0;
+    // The interface lies in screen pixels; the table's things are seen through the camera.
+    const mz::Vec3 p = o->position();
+    const mz::Vec3 screen =
+        o->get<mz::UiButton>() || o->get<mz::UiImage>() ? p : engine.camera().worldToScreen(p);
+    const mz::Vec2 at = pagina->app->sdl().letterbox().toOutput({screen.x, screen.y});
+    xy[0] = at.x;
+    xy[1] = at.y;
+    return 1;
+}
+
+int main() {
+    // What the page's address asks for.
+    const std::optional<std::string> script = param("script");
+    std::optional<std::uint32_t> seed;
+    if (const auto s = param("seed")) {
+        if (const auto n = mz::parseInteger(*s, 0, UINT32_MAX))
+            seed = static_cast<std::uint32_t>(*n);
+        else
+            std::cerr << "mazzetti: seed " << mz::shown(*s) << " is not a whole number\n";
+    }
+    try {
+        pagina = new Pagina(script.has_value());
+    } catch (const std::exception& e) {
+        std::cerr << "mazzetti: " << e.what() << "\n";
+        return 1;
+    }
+    Pagina& p = *pagina;
+    if (const auto c = param("clock")) {
+        p.scripted.clock = mz::parseClock(*c);
+        if (!p.scripted.clock)
+            std::cerr << "mazzetti: clock " << mz::shown(*c) << " is not HH:MM\n";
+    }
+    if (param("offline")) p.scripted.online = false;
+
+    mz::Engine& engine = p.app->engine();
+#ifdef NDEBUG
+    // A player's build tells of a missing picture or sound and plays on.
+    engine.setUnknownNames(mz::Engine::UnknownNames::Log);
+#endif
+    mz::registraContenuto(engine, p.sounds);
+    engine.random().seed(seed ? *seed : script ? 1 : clockSeed());
+
+    mz::WebApp::Turn turn;
+    std::function<void()> ended;
+    if (script) {
+        // As in the window program: a dump lists the sounds and addresses since the last one.
+        engine.setRecordEvents(true);
+        if (!mz::ScriptRunner::openScript(kScriptFile, p.script).empty()) {
+            std::cerr << "mazzetti: cannot read the script " << mz::shown(*script) << "\n";
+            mz_web_script_ended(mz::ScriptRunner::kScriptFault);
+            return mz::ScriptRunner::kScriptFault;
+        }
+        p.runner->begin(p.script, std::cerr);
+        // &passi=N: N of the script's frames in one of the page's, the last of them drawn, for a
+        // test in a hurry (the browser draws a frame for as long as the game does its work).
+        static int passi = 1;
+        if (const auto n = param("passi"))
+            passi = static_cast<int>(mz::parseInteger(*n, 1, 100).value_or(1));
+        turn = [](float) {
+            for (int i = 0; i < passi; ++i) {
+                pagina->hooks->drawn = i == passi - 1;
+                if (!pagina->runner->turn() || pagina->app->engine().quitRequested()) return false;
+            }
+            return true;
+        };
+        ended = [] {
+            pagina->app->sdl().endGame();
+            mz_web_script_ended(pagina->runner->status());
+        };
+    } else {
+        engine.loadSceneNow(mz::scene::Splash);
+        turn = [](float dt) {
+            pagina->app->sdl().stepAndPresent(dt);
+            return true;
+        };
+        // "Esci": what the player keeps is saved as the engine goes; a page cannot close its
+        // tab, so it says the game is closed.
+        ended = [] {
+            pagina->app->sdl().endGame();
+            mz_web_closed();
+        };
+    }
+    p.app->run(
+        turn, [] { return pagina->app->engine().audioLibrary().prepareSome(); }, ended);
+    return 0;
+}
