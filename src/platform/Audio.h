@@ -55,6 +55,9 @@ class AudioLibrary {
   public:
     void add(AudioClip clip);
     void add(const std::string& name, std::shared_future<AudioClip> clip);
+    // Work under way that makes some of the clips added: waited for when the library goes, before
+    // its clips do.
+    void keep(std::shared_future<void> work) { work_.push_back(std::move(work)); }
     // nullptr for an unknown name. Waits for a clip still in the making; if making it failed,
     // its error is thrown here.
     const AudioClip* find(const std::string& name) const;
@@ -67,6 +70,7 @@ class AudioLibrary {
   private:
     std::map<std::string, std::shared_future<AudioClip>> clips_;
     std::set<std::string> prepared_;  // found to need nothing more
+    std::vector<std::shared_future<void>> work_;
 };
 
 // The backend's sound output. A source is known by an id the engine gives it.

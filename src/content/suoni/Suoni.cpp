@@ -1,6 +1,11 @@
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SuoniBrani.h"
 #include "content/Contenuto.h"
@@ -28,16 +33,42 @@ AudioClip fai(const suoni::Ricetta& r) {
 void registraSuoni(AudioLibrary& sounds) {
     constexpr suoni::Preparazione modo =
         kThreadsAvailable ? suoni::Preparazione::SuUnFilo : suoni::Preparazione::AFette;
+    std::vector<std::pair<std::string, std::function<AudioClip()>>> lavori;
     for (const suoni::Spartito& s : suoni::brani()) {
         // Even writing the scores takes a few milliseconds: on their threads too.
-        auto scrivi = [s] {
+        lavori.emplace_back(s.nome, [s] {
             return suoni::clipInFlusso(s.nome, std::make_shared<const suoni::Partitura>(s.scrivi()),
                                        modo);
-        };
-        sounds.add(s.nome, inBackground(scrivi).share());
+        });
     }
     for (const suoni::Ricetta& r : suoni::effetti())
-        sounds.add(r.nome, inBackground([r] { return fai(r); }).share());
+        lavori.emplace_back(r.nome, [r] { return fai(r); });
+    if (!kThreadsAvailable) {
+        for (auto& [nome, lavoro] : lavori) sounds.add(nome, inBackground(lavoro).share());
+        return;
+    }
+    // Starting a thread for each job takes the caller a few milliseconds on a busy machine, all
+    // of them before the window can open: one thread starts the others, and waits for them.
+    auto promesse = std::make_shared<std::vector<std::promise<AudioClip>>>(lavori.size());
+    for (std::size_t i = 0; i < lavori.size(); ++i)
+        sounds.add(lavori[i].first, (*promesse)[i].get_future().share());
+    auto avvio = inBackground([lavori = std::move(lavori), promesse] {
+        std::vector<std::future<void>> avviati;
+        for (std::size_t i = 0; i < lavori.size(); ++i) {
+            // The jobs use this thread's copies: it waits for them before it ends.
+            avviati.push_back(inBackground([&lavoro = lavori[i].second, &p = (*promesse)[i]] {
+                try {
+                    p.set_value(lavoro());
+                } catch (...) {
+                    p.set_exception(std::current_exception());
+                }
+            }));
+        }
+        for (auto& f : avviati) f.wait();  // a job left without a thread is made here
+    });
+    // No thread to be had for it: everything is made here and now.
+    if (avvio.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) avvio.wait();
+    sounds.keep(avvio.share());
 }
 
 }  // namespace mz

@@ -21,9 +21,31 @@ inline long fine(long disponibili, long lunghezza) {
     return std::min<long>(lunghezza, disponibili);
 }
 
+// f(i) for i from 0 to n: in runs of eight, which compilers turn into SIMD without a scalar
+// copy of the loop, then the rest one at a time.
+template <class F>
+inline void perOtto(int n, F f) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int j = 0; j < 8; ++j) f(i + j);
+    for (; i < n; ++i) f(i);
+}
+
+// Where the processor may have wider SIMD than the build assumes (x86-64 has SSE2 for certain,
+// most have AVX2), a function marked so is made twice and the wider copy chosen at run time.
+// Both give the same results: the same operations on each lane, with no fused multiply-adds.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define MZ_SIMD_LARGO __attribute__((target_clones("avx2", "default")))
+// Chosen at run time, it is never inlined (clang refuses the two marks together).
+#define MZ_SIMD_APARTE MZ_SIMD_LARGO
+#else
+#define MZ_SIMD_LARGO
+#define MZ_SIMD_APARTE __attribute__((noinline))
+#endif
+
 // Fixed-length loops over plain arrays: compilers turn these into SIMD, which is most of what
 // keeps the synthesis fast.
-void senoBlocco(const float* __restrict in, float* __restrict out) {
+MZ_SIMD_LARGO void senoBlocco(const float* __restrict in, float* __restrict out) {
     for (int i = 0; i < kBlocco; ++i) out[i] = seno(in[i]);
 }
 
@@ -32,12 +54,14 @@ inline float giro(float fase) {
 }
 
 // Adds m mono values, panned, into a stereo buffer: the one sum a voice's samples take, whole
-// or played a block at a time, so both add alike.
-inline void versaIn(float* __restrict l, float* __restrict r, const float* v, int m, Guadagni g) {
-    for (int i = 0; i < m; ++i) {
+// or played a block at a time, so both add alike. Not inlined: compilers keep the promise that
+// the three do not overlap only in a function of its own, and need it to use SIMD.
+MZ_SIMD_APARTE void versaIn(float* __restrict l, float* __restrict r, const float* __restrict v,
+                            int m, Guadagni g) {
+    perOtto(m, [&](int i) {
         l[i] += v[i] * g.l;
         r[i] += v[i] * g.r;
-    }
+    });
 }
 
 // Adds the first `m` values of a mono block at frame `inizio`.
@@ -93,7 +117,11 @@ class VoceFm final : public Voce {
         ind_ = p.indice * kGiro;
         fisso_ = p.indiceFisso * kGiro;
     }
-    int blocco(float* v) override {
+    int blocco(float* v) override { return suona(v); }
+
+  private:
+    // Apart from blocco(), which is virtual: the one that can be made twice.
+    MZ_SIMD_LARGO int suona(float* __restrict v) {
         if (t0_ >= n_) return 0;
         alignas(16) float fase[kBlocco], mod[kBlocco];
         const float passoT = 5.5f / kCampioni;
@@ -102,7 +130,8 @@ class VoceFm final : public Voce {
         for (int i = 0; i < kBlocco; ++i)
             fase[i] = fc_ + rampa_[i] * p_.passoC + (fisso_ + ind_ * potI_[i]) * mod[i];
         senoBlocco(fase, v);
-        for (int i = 0; i < kBlocco; ++i) v[i] *= amp_ * potA_[i];
+        const float amp = amp_;
+        for (int i = 0; i < kBlocco; ++i) v[i] *= amp * potA_[i];
         if (p_.tremolo > 0) {
             // The wobble is slow: set at both ends of the block and ramped between.
             const float da = 1.0f - p_.tremolo * (0.5f + 0.5f * seno(ft_));
@@ -112,10 +141,15 @@ class VoceFm final : public Voce {
         }
         const int m = int(std::min<long>(kBlocco, n_ - t0_));
         if (t0_ < p_.attacco || t0_ + m > p_.suono) {
-            for (int i = 0; i < m; ++i) {
-                const long t = t0_ + i;
-                if (t < p_.attacco) v[i] *= float(t) / float(p_.attacco);
-                if (t >= p_.suono) v[i] *= 1.0f - float(t - p_.suono) / float(p_.coda);
+            // Over the whole block: the frames past m are not heard.
+            const int t0 = int(t0_), attacco = int(p_.attacco), suono = int(p_.suono);
+            const float coda = float(p_.coda);
+            for (int i = 0; i < kBlocco; ++i) {
+                // Each ramp is over 1 exactly where it does not apply: no branch.
+                const int t = t0 + i;
+                const float sale = std::min(float(t) / float(attacco), 1.0f);
+                const float scende = std::min(1.0f - float(t - suono) / coda, 1.0f);
+                v[i] = v[i] * sale * scende;
             }
         }
         fc_ = giro(fc_ + kBlocco * p_.passoC);
@@ -127,7 +161,6 @@ class VoceFm final : public Voce {
         return m;
     }
 
-  private:
     static constexpr float kGiro = 1.0f / (2.0f * kPi);
     ParametriFm p_;
     long n_;
@@ -182,23 +215,45 @@ class VocePizzico final : public Voce {
         attacco_ = std::min<long>(40, suono_);  // under a millisecond: no click at the pick
     }
     long frames() const { return n_; }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            // `env` shapes only what is heard.
-            const float env = t_ < attacco_ ? float(t_) / float(attacco_)
-                              : t_ < suono_ ? 1.0f
-                                            : 1.0f - float(t_ - suono_) / float(rilascio_);
-            const float cur = linea_[std::size_t(idx_)];
-            const float avg = 0.5f * (cur + precedente_);
-            precedente_ = cur;
-            const float y = c_ * avg + apX_ - c_ * apY_;
-            apX_ = avg;
-            apY_ = y;
-            linea_[std::size_t(idx_)] = y * perdita_;
-            if (++idx_ == d_) idx_ = 0;
-            v[i] = cur * env;
+        // The loop's state in locals, so that it stays in registers: the allpass's feedback is
+        // the one thing each sample must wait for.
+        const float c = c_, perdita = perdita_;
+        float precedente = precedente_, apX = apX_, apY = apY_;
+        for (int i = 0; i < m;) {
+            // A stretch of the line that does not wrap.
+            const int k = std::min(m - i, d_ - idx_);
+            float* __restrict linea = linea_.data() + idx_;
+            for (int j = 0; j < k; ++j) {
+                const float cur = linea[j];
+                const float avg = 0.5f * (cur + precedente);
+                precedente = cur;
+                const float y = c * avg + apX - c * apY;
+                apX = avg;
+                apY = y;
+                linea[j] = y * perdita;
+                v[i + j] = cur;
+            }
+            i += k;
+            idx_ += k;
+            if (idx_ == d_) idx_ = 0;
         }
+        precedente_ = precedente;
+        apX_ = apX;
+        apY_ = apY;
+        // The envelope shapes only what is heard; most blocks lie where it is 1.
+        if (t_ < attacco_ || t_ + m > suono_) {
+            const int t0 = int(t_), attacco = int(attacco_), suono = int(suono_);
+            const float rilascio = float(rilascio_);
+            const int sale = std::clamp(attacco - t0, 0, m);
+            const int scende = std::clamp(suono - t0, sale, m);
+            for (int i = 0; i < sale; ++i) v[i] *= float(t0 + i) / float(attacco);
+            float* __restrict w = v + scende;
+            const int t1 = t0 + scende - suono;
+            perOtto(m - scende, [&](int i) { w[i] *= 1.0f - float(t1 + i) / rilascio; });
+        }
+        t_ += m;
         return m;
     }
 
@@ -255,23 +310,25 @@ class VoceOttone final : public Voce {
         inizioVibrato_ = frame(0.25);
         kCalo_ = std::exp(-1.0f / (0.08f * kCampioni));
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         if (t0_ >= n_) return 0;
         constexpr float kGiro = 1.0f / (2.0f * kPi);
         const float passoV = 5.0f * kBlocco / kCampioni;
         alignas(16) float env[kBlocco], fase[kBlocco], mod[kBlocco];
         // The index follows the loudness, as a brass player's lips do: soft is dark, loud bright.
+        float calo = calo_;
         for (int i = 0; i < kBlocco; ++i) {
             const long t = t0_ + i;
             if (t < attacco_) {
                 env[i] = float(t) / float(attacco_);
             } else if (t < suono_) {
-                env[i] = 0.8f + calo_;
-                calo_ *= kCalo_;
+                env[i] = 0.8f + calo;
+                calo *= kCalo_;
             } else {
                 env[i] = 0.8f * std::max(0.0f, 1.0f - float(t - suono_) / float(coda_));
             }
         }
+        calo_ = calo;
         // Vibrato moves slowly enough to be set once a block.
         const float p = passo_ * (1.0f + (t0_ > inizioVibrato_ ? 0.003f * seno(fv_) : 0.0f));
         for (int i = 0; i < kBlocco; ++i) fase[i] = f_ + float(i) * p;
@@ -306,20 +363,32 @@ class VoceTamburello final : public Voce {
         kSonagli_ = std::exp(-1.0f / (0.045f * kCampioni));
         sonagli_.imposta(8200.0f, 3.0f);
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            const float x = rumore_.bianco();
-            hp_ = 0.6f * (hp_ + x - precedente_);
-            precedente_ = x;
-            sonagli_.passa(x);
-            float s = 0.35f * hp_ * pelle_ + 0.9f * sonagli_.bp * anelli_;
-            if (t_ < 30) s *= float(t_) / 30.0f;
-            if (t_ > n_ - 200) s *= float(n_ - t_) / 200.0f;
+        // The state in locals, so that it stays in registers.
+        Rumore rumore = rumore_;
+        Svf sonagli = sonagli_;
+        float pelle = pelle_, anelli = anelli_, precedente = precedente_, hp = hp_;
+        long t = t_;
+        for (int i = 0; i < m; ++i, ++t) {
+            const float x = rumore.bianco();
+            hp = 0.6f * (hp + x - precedente);
+            precedente = x;
+            sonagli.passa(x);
+            float s = 0.35f * hp * pelle + 0.9f * sonagli.bp * anelli;
+            if (t < 30) s *= float(t) / 30.0f;
+            if (t > n_ - 200) s *= float(n_ - t) / 200.0f;
             v[i] = s;
-            pelle_ *= kPelle_;
-            anelli_ *= kSonagli_;
+            pelle *= kPelle_;
+            anelli *= kSonagli_;
         }
+        rumore_ = rumore;
+        sonagli_ = sonagli;
+        pelle_ = pelle;
+        anelli_ = anelli;
+        precedente_ = precedente;
+        hp_ = hp;
+        t_ = t;
         return m;
     }
 
@@ -339,15 +408,22 @@ class VoceSpazzola final : public Voce {
         g = panorama(pan, forza);
         f_.imposta(3500.0f, 0.6f);
     }
-    int blocco(float* v) override {
+    int blocco(float* __restrict v) override {
         const int m = int(std::max<long>(0, std::min<long>(kBlocco, n_ - t_)));
-        for (int i = 0; i < m; ++i, ++t_) {
-            f_.passa(rumore_.bianco());
-            float env = t_ < salita_ ? float(t_) / salita_
-                                     : std::exp(-float(t_ - salita_) / (0.25f * float(tot_)));
-            env *= 1.0f - float(t_) / float(tot_);
-            v[i] = f_.bp * env;
+        // The state in locals, so that it stays in registers.
+        Rumore rumore = rumore_;
+        Svf f = f_;
+        const float salita = float(salita_), tot = float(tot_), caduta = 0.25f * float(tot_);
+        long t = t_;
+        for (int i = 0; i < m; ++i, ++t) {
+            f.passa(rumore.bianco());
+            float env = t < salita_ ? float(t) / salita : std::exp(-float(t - salita_) / caduta);
+            env *= 1.0f - float(t) / tot;
+            v[i] = f.bp * env;
         }
+        rumore_ = rumore;
+        f_ = f;
+        t_ = t;
         return m;
     }
 
@@ -370,22 +446,27 @@ class VoceTamburo final : public Voce {
         if (t0_ >= n_) return 0;
         alignas(16) float fase[kBlocco], doppia[kBlocco], s2[kBlocco];
         // The pitch glides, so the phase is accumulated frame by frame.
+        float f = f_, salto = salto_;
         for (int i = 0; i < kBlocco; ++i) {
-            fase[i] = f_;
-            doppia[i] = 2.0f * f_ + 0.1f;
-            f_ = giro(f_ + freq_ * (1.0f + salto_) / kCampioni);
-            salto_ *= kP_;
+            fase[i] = f;
+            doppia[i] = 2.0f * f + 0.1f;
+            f = giro(f + freq_ * (1.0f + salto) / kCampioni);
+            salto *= kP_;
         }
+        f_ = f;
+        salto_ = salto;
         senoBlocco(fase, v);
         senoBlocco(doppia, s2);
         const int m = int(std::min<long>(kBlocco, n_ - t0_));
+        float amp = amp_;
         for (int i = 0; i < m; ++i) {
             const long t = t0_ + i;
-            float s = (v[i] + 0.3f * s2[i]) * amp_ * (1.0f - float(t) / float(tot_));
+            float s = (v[i] + 0.3f * s2[i]) * amp * (1.0f - float(t) / float(tot_));
             if (t < 60) s *= float(t) / 60.0f;
             v[i] = s;
-            amp_ *= kA_;
+            amp *= kA_;
         }
+        amp_ = amp;
         t0_ += kBlocco;
         return m;
     }
@@ -645,17 +726,6 @@ void Svf::imposta(float taglio, float q) {
     a3 = g * a2;
 }
 
-void Svf::passa(float x) {
-    const float v3 = x - ic2;
-    const float v1 = a1 * ic1 + a2 * v3;
-    const float v2 = ic2 + a2 * ic1 + a3 * v3;
-    ic1 = 2.0f * v1 - ic1;
-    ic2 = 2.0f * v2 - ic2;
-    lp = v2;
-    bp = v1;
-    hp = x - k * v1 - v2;
-}
-
 void passaBasso(Stereo& buf, float taglio) {
     const float a = 1.0f - std::exp(-2.0f * kPi * taglio / kCampioni);
     float yl = 1e-18f, yr = 1e-18f;  // off zero: silence would decay into slow denormals
@@ -669,21 +739,54 @@ void passaBasso(Stereo& buf, float taglio) {
 
 namespace {
 
-// One damped comb of the reverb; state lives in the caller's locals so the loop keeps it in
-// registers.
-inline float pettine(float* linea, int& i, int n, float& filtro, float x, float ritorno) {
-    const float y = linea[i];
-    filtro = y * 0.7f + filtro * 0.3f;
-    linea[i] = x + filtro * ritorno;
-    if (++i == n) i = 0;
-    return y;
+// An allpass of the reverb over k values: `in` to `out`, its line read and written in stretches
+// that do not wrap, which compilers turn into SIMD.
+MZ_SIMD_LARGO void passatutto(float* linea, int& i, int n, const float* __restrict in,
+                              float* __restrict out, int k) {
+    for (int t = 0; t < k;) {
+        const int tratto = std::min(k - t, n - i);
+        float* __restrict q = linea + i;
+        const float* __restrict x = in + t;
+        float* __restrict y = out + t;
+        perOtto(tratto, [&](int j) {
+            const float b = q[j];
+            q[j] = x[j] + b * 0.5f;
+            y[j] = b - x[j];
+        });
+        i += tratto;
+        if (i == n) i = 0;
+        t += tratto;
+    }
 }
 
-inline float passatutto(float* linea, int& i, int n, float x) {
-    const float b = linea[i];
-    linea[i] = x + b * 0.5f;
-    if (++i == n) i = 0;
-    return b - x;
+// The reverb works on this many pairs of frames at a time.
+constexpr int kTratto = 256;
+
+// The reverb's input, one value for each pair of frames of both channels.
+MZ_SIMD_LARGO void ingresso(const float* __restrict l, const float* __restrict r,
+                            float* __restrict x, int k) {
+    perOtto(k, [&](int t) {
+        // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
+        x[t] = (l[2 * t] + r[2 * t] + l[2 * t + 1] + r[2 * t + 1]) * 0.0075f + 1e-18f;
+    });
+}
+
+// For each pair of frames of a channel: the reverb `w` (scaled by g) back at full rate between
+// the last pair's and this one's, added to the dry frames, and those sums' shares of the warmth
+// filter's output, `v` for the first frame and `u` for its feedback. Returns the last scaled w.
+MZ_SIMD_LARGO float uscita(const float* __restrict secco, const float* __restrict w, float g,
+                           float w0, float a, float ab, float* __restrict v, float* __restrict u,
+                           int k) {
+    alignas(16) float gw[kTratto + 1];
+    gw[0] = w0;
+    perOtto(k, [&](int t) { gw[t + 1] = g * w[t]; });
+    perOtto(k, [&](int t) {
+        const float x0 = secco[2 * t] + 0.5f * (gw[t] + gw[t + 1]);
+        const float x1 = secco[2 * t + 1] + gw[t + 1];
+        v[t] = a * x0;
+        u[t] = ab * x0 + a * x1;
+    });
+    return gw[k];
 }
 
 }  // namespace
@@ -716,35 +819,74 @@ void Riverbero::passa(float* l, float* r, std::size_t n) {
     float* s1 = s0 + kS0;
     float* d0 = s1 + kS1;
     float* d1 = d0 + kD0;
-    // The state in locals, so the loop keeps it in registers.
-    int i0 = i_[0], i1 = i_[1], i2 = i_[2], i3 = i_[3], j0 = i_[4], j1 = i_[5], k0 = i_[6],
-        k1 = i_[7];
+    // The state in locals, so the loops keep it in registers.
+    int i0 = i_[0], i1 = i_[1], i2 = i_[2], i3 = i_[3];
     float f0 = f_[0], f1 = f_[1], f2 = f_[2], f3 = f_[3];
     const float ritorno = ritorno_, g = g_, a = a_, b = b_, b2 = b2_, ab = ab_;
     float yl = yl_, yr = yr_, wl0 = wl0_, wr0 = wr0_;
-    for (std::size_t t = 0; t + 1 < n; t += 2) {
-        // The tiny offset keeps the decaying tails out of denormal numbers, which are slow.
-        const float x = (l[t] + r[t] + l[t + 1] + r[t + 1]) * 0.0075f + 1e-18f;
-        const float s = pettine(p0, i0, kP0, f0, x, ritorno) +
-                        pettine(p1, i1, kP1, f1, x, ritorno) +
-                        pettine(p2, i2, kP2, f2, x, ritorno) + pettine(p3, i3, kP3, f3, x, ritorno);
-        const float wl = g * passatutto(s1, j1, kS1, passatutto(s0, j0, kS0, s));
-        const float wr = g * passatutto(d1, k1, kD1, passatutto(d0, k0, kD0, s));
+    // Pairs of frames, a stretch at a time, one stage of the reverb after another: each stage
+    // goes through the stretch in order, so every line sees the values it would frame by frame.
+    alignas(16) float x[kTratto], s[kTratto], m[kTratto], wl[kTratto], wr[kTratto];
+    const std::size_t coppie = n / 2;
+    for (std::size_t c = 0; c < coppie; c += kTratto) {
+        const int k = int(std::min<std::size_t>(kTratto, coppie - c));
+        float* __restrict L = l + 2 * c;
+        float* __restrict R = r + 2 * c;
+        ingresso(L, R, x, k);
+        // The four damped combs side by side, in stretches where none of their lines wraps.
+        for (int t = 0; t < k;) {
+            const int tratto = std::min({k - t, kP0 - i0, kP1 - i1, kP2 - i2, kP3 - i3});
+            float* __restrict q0 = p0 + i0;
+            float* __restrict q1 = p1 + i1;
+            float* __restrict q2 = p2 + i2;
+            float* __restrict q3 = p3 + i3;
+            for (int j = 0; j < tratto; ++j) {
+                const float xj = x[t + j];
+                const float y0 = q0[j], y1 = q1[j], y2 = q2[j], y3 = q3[j];
+                f0 = y0 * 0.7f + f0 * 0.3f;
+                f1 = y1 * 0.7f + f1 * 0.3f;
+                f2 = y2 * 0.7f + f2 * 0.3f;
+                f3 = y3 * 0.7f + f3 * 0.3f;
+                q0[j] = xj + f0 * ritorno;
+                q1[j] = xj + f1 * ritorno;
+                q2[j] = xj + f2 * ritorno;
+                q3[j] = xj + f3 * ritorno;
+                s[t + j] = y0 + y1 + y2 + y3;
+            }
+            auto avanza = [tratto](int& i, int lunghezza) {
+                i += tratto;
+                if (i == lunghezza) i = 0;
+            };
+            avanza(i0, kP0);
+            avanza(i1, kP1);
+            avanza(i2, kP2);
+            avanza(i3, kP3);
+            t += tratto;
+        }
+        // Two allpasses for each channel, to set them apart.
+        passatutto(s0, i_[4], kS0, s, m, k);
+        passatutto(s1, i_[5], kS1, m, wl, k);
+        passatutto(d0, i_[6], kD0, s, m, k);
+        passatutto(d1, i_[7], kD1, m, wr, k);
         // Back to full rate by linear interpolation, then the warmth filter, written two frames
-        // at a time so the filter's feedback is one multiply-add per pair.
-        const float xl0 = l[t] + 0.5f * (wl0 + wl), xl1 = l[t + 1] + wl;
-        const float xr0 = r[t] + 0.5f * (wr0 + wr), xr1 = r[t + 1] + wr;
-        l[t] = b * yl + a * xl0;
-        r[t] = b * yr + a * xr0;
-        yl = b2 * yl + (ab * xl0 + a * xl1);
-        yr = b2 * yr + (ab * xr0 + a * xr1);
-        l[t + 1] = yl;
-        r[t + 1] = yr;
-        wl0 = wl;
-        wr0 = wr;
+        // at a time so the filter's feedback is one multiply-add per pair: all but the feedback
+        // worked out first, for the whole stretch.
+        alignas(16) float vl[kTratto], ul[kTratto], vr[kTratto], ur[kTratto];
+        wl0 = uscita(L, wl, g, wl0, a, ab, vl, ul, k);
+        wr0 = uscita(R, wr, g, wr0, a, ab, vr, ur, k);
+        for (int t = 0; t < k; ++t) {
+            L[2 * t] = b * yl + vl[t];
+            R[2 * t] = b * yr + vr[t];
+            yl = b2 * yl + ul[t];
+            yr = b2 * yr + ur[t];
+            L[2 * t + 1] = yl;
+            R[2 * t + 1] = yr;
+        }
     }
-    const int indici[8] = {i0, i1, i2, i3, j0, j1, k0, k1};
-    std::copy(std::begin(indici), std::end(indici), i_);
+    i_[0] = i0;
+    i_[1] = i1;
+    i_[2] = i2;
+    i_[3] = i3;
     f_[0] = f0;
     f_[1] = f1;
     f_[2] = f2;
@@ -1038,6 +1180,31 @@ Preparato prepara(const Partitura& p) {
     return x.risultato();
 }
 
+// Not inlined, as versaIn(), so that the loops below are made SIMD.
+[[gnu::noinline]] void versaCoda(float* __restrict v, const float* __restrict coda, int n) {
+    perOtto(n, [&](int i) { v[i] += coda[i]; });
+}
+
+// n frames as campione() converts them, interleaved. Eight at a time, the clamp apart from the
+// rest: in one expression compilers would branch on it instead of using SIMD.
+MZ_SIMD_APARTE void comeCampioni(const float* __restrict l, const float* __restrict r,
+                                 std::int16_t* __restrict out, int n, float guadagno) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        alignas(16) float cl[8], cr[8];
+        for (int j = 0; j < 8; ++j) cl[j] = std::min(std::max(l[i + j] * guadagno, -1.0f), 1.0f);
+        for (int j = 0; j < 8; ++j) cr[j] = std::min(std::max(r[i + j] * guadagno, -1.0f), 1.0f);
+        for (int j = 0; j < 8; ++j) {
+            out[2 * (i + j)] = std::int16_t(int(cl[j] * 32767.0f + 32768.5f) - 32768);
+            out[2 * (i + j) + 1] = std::int16_t(int(cr[j] * 32767.0f + 32768.5f) - 32768);
+        }
+    }
+    for (; i < n; ++i) {
+        out[2 * i] = campione(l[i], guadagno);
+        out[2 * i + 1] = campione(r[i], guadagno);
+    }
+}
+
 // How far one slice of a preparation goes: a few milliseconds of work in the browser.
 constexpr std::size_t kFetta = 8192;
 
@@ -1119,20 +1286,20 @@ class Flusso final : public AudioStream {
         while (fatti < frames && pos_ < lunghezza) {
             const std::size_t k = std::min({frames - fatti, lunghezza - pos_, kPasso});
             esecuzione_->suona(l_, r_, long(k));
-            for (std::size_t i = 0; i < k; ++i) {
-                const std::size_t f = pos_ + i;
-                float a = l_[i], b = r_[i];
-                if (f < forma_.coda) {
-                    a += pronto_->codaL[f];
-                    b += pronto_->codaR[f];
-                }
-                if (forma_.giro == 0) {
-                    a = forma_.sfuma(a, f);
-                    b = forma_.sfuma(b, f);
-                }
-                out[2 * (fatti + i)] = campione(a, g);
-                out[2 * (fatti + i) + 1] = campione(b, g);
+            if (pos_ < forma_.coda) {
+                // A loop's tail rings over its first frames.
+                const std::size_t c = std::min(k, forma_.coda - pos_);
+                versaCoda(l_, pronto_->codaL.data() + pos_, int(c));
+                versaCoda(r_, pronto_->codaR.data() + pos_, int(c));
             }
+            if (forma_.giro == 0 &&
+                (pos_ < forma_.entrata || pos_ + k > forma_.n - forma_.uscita)) {
+                for (std::size_t i = 0; i < k; ++i) {
+                    l_[i] = forma_.sfuma(l_[i], pos_ + i);
+                    r_[i] = forma_.sfuma(r_[i], pos_ + i);
+                }
+            }
+            comeCampioni(l_, r_, out + 2 * fatti, int(k), g);
             pos_ += k;
             fatti += k;
         }

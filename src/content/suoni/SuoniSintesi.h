@@ -249,7 +249,17 @@ struct Svf {
     float a1 = 0, a2 = 0, a3 = 0, k = 1;
     float lp = 0, bp = 0, hp = 0;
     void imposta(float taglio, float q);
-    void passa(float x);
+    // Inline: the noise voices call it for every sample.
+    void passa(float x) {
+        const float v3 = x - ic2;
+        const float v1 = a1 * ic1 + a2 * v3;
+        const float v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0f * v1 - ic1;
+        ic2 = 2.0f * v2 - ic2;
+        lp = v2;
+        bp = v1;
+        hp = x - k * v1 - v2;
+    }
 };
 
 void passaBasso(Stereo& buf, float taglio);  // one pole per channel, for warmth

@@ -37,6 +37,20 @@ std::uint64_t askKey(const std::string& name, int w, int h) {
          0x9e3779b97f4a7c15ull + (k << 6) + (k >> 2);
     return k;
 }
+
+// Appends the bytes of plain values, and strings with their lengths, to a frame's record.
+struct Registro {
+    std::vector<unsigned char>& v;
+    template <class T>
+    void add(const T& x) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&x);
+        v.insert(v.end(), b, b + sizeof x);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        v.insert(v.end(), s.begin(), s.end());
+    }
+};
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
@@ -98,12 +112,24 @@ void SdlRenderer::draw(Engine& engine) {
     ui_.clear();
     sequence_ = 0;
     animated_ = false;
+    // A still table costs a walk that records what it would draw, not a software fill of every
+    // pixel.
+    record_.clear();
+    Registro r{record_};
+    r.add(outW);
+    r.add(outH);
+    r.add(engine.screenWidth());
+    r.add(engine.screenHeight());
+    r.add(engine.pictures().generation());
+    const Camera& cam = engine.camera();
+    r.add(cam.position);
+    r.add(cam.shownHalfHeight());
+    r.add(cam.perspective);
+    r.add(cam.focus);
     for (const auto& root : engine.roots()) collect(engine, *root);
-    // A still table costs a walk and a digest, not a software fill of every pixel.
-    const std::uint64_t d = digest(engine, outW, outH);
     // A frame shown with borrowed rasters is drawn again, with its own; so is one whose
     // pictures were not all painted in time.
-    drew_ = holding_ || !valid_ || animated_ || borrowed_ || d != lastDigest_;
+    drew_ = holding_ || !valid_ || animated_ || borrowed_ || record_ != lastRecord_;
     if (!drew_) return;
     paintStarted_ = std::chrono::steady_clock::now();
     // A frame tried again after a hold asks for its pictures as the first try did.
@@ -119,7 +145,7 @@ void SdlRenderer::draw(Engine& engine) {
         return;
     }
     const bool whole = !valid_;
-    lastDigest_ = d;
+    lastRecord_.swap(record_);
     valid_ = true;
     borrowed_ = false;
     // An opaque cloth that covers the whole output makes the clear needless.
@@ -320,83 +346,69 @@ bool SdlRenderer::findDamage(Engine& engine, bool whole) {
 void SdlRenderer::collect(const Engine& engine, const GameObject& o) {
     if (!o.activeSelf() || o.destroyed()) return;
     const int seq = sequence_++;
+    // The record holds what the frame is drawn from: the object's own place, turn and scale
+    // (its world transform follows from those of the objects it lies in, recorded before it),
+    // what it draws, then those of its children, and a mark where they end.
+    Registro r{record_};
+    const size_t mark = record_.size();
+    const size_t drawn = world_.size() + ui_.size();
+    r.add('O');
+    r.add(o.localPosition());
+    r.add(o.localRotation());
+    r.add(o.localScale());
     for (const auto& c : o.components()) {
         const Component* p = c.get();
-        if (const auto* s = dynamic_cast<const Sprite*>(p)) {
-            if (s->enabled && s->color.a > 0)
+        // Told apart by their classes' keys: every class drawn is final.
+        const void* kind = p->typeKey();
+        if (kind == typeKeyOf<Sprite>()) {
+            const auto* s = static_cast<const Sprite*>(p);
+            if (s->enabled && s->color.a > 0) {
                 world_.push_back({engine.layerRank(s->layer), s->order, seq, &o, s, nullptr});
-        } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(p)) {
+                r.add('S');
+                r.add(world_.back().rank);
+                r.add(s->order);
+                r.add(seq);
+                r.add(s->picture.name);
+                r.add(s->size);
+                r.add(s->color);
+            }
+        } else if (kind == typeKeyOf<ParticleEmitter>()) {
+            const auto* e = static_cast<const ParticleEmitter*>(p);
             const double age = engine.gameTime() - e->startedAt();
             if (e->startedAt() >= 0 && age >= 0 && age < e->lifetime && e->count > 0 &&
                 e->color.a > 0) {
                 world_.push_back({engine.layerRank(e->layer), e->order, seq, &o, nullptr, e});
                 animated_ = true;
             }
-        } else if (const auto* im = dynamic_cast<const UiImage*>(p)) {
-            if (im->enabled && im->color.a > 0) ui_.push_back({seq, &o, im, nullptr});
-        } else if (const auto* t = dynamic_cast<const UiText*>(p)) {
-            if (t->enabled && t->color.a > 0 && !t->text.empty())
+        } else if (kind == typeKeyOf<UiImage>()) {
+            const auto* im = static_cast<const UiImage*>(p);
+            if (im->enabled && im->color.a > 0) {
+                ui_.push_back({seq, &o, im, nullptr});
+                r.add('I');
+                r.add(seq);
+                r.add(im->picture.name);
+                r.add(im->size);
+                r.add(im->color);
+            }
+        } else if (kind == typeKeyOf<UiText>()) {
+            const auto* t = static_cast<const UiText*>(p);
+            if (t->enabled && t->color.a > 0 && !t->text.empty()) {
                 ui_.push_back({seq, &o, nullptr, t});
+                r.add('T');
+                r.add(seq);
+                r.add(t->text);
+                r.add(t->fontSize);
+                r.add(t->size);
+                r.add(t->color);
+                r.add(static_cast<int>(t->align));
+                r.add(t->bold);
+            }
         }
     }
     for (int i = 0; i < o.childCount(); ++i) collect(engine, *o.child(i));
-}
-
-namespace {
-// FNV-1a over the bytes of plain values and strings.
-struct Digest {
-    std::uint64_t h = kFnvBasis;
-    void bytes(const void* p, size_t n) { fnv(h, p, n); }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void add(const std::string& s) {
-        add(s.size());
-        bytes(s.data(), s.size());
-    }
-};
-}  // namespace
-
-std::uint64_t SdlRenderer::digest(const Engine& engine, int outW, int outH) const {
-    Digest d;
-    d.add(outW);
-    d.add(outH);
-    d.add(engine.screenWidth());
-    d.add(engine.screenHeight());
-    d.add(engine.pictures().generation());
-    const Camera& cam = engine.camera();
-    d.add(cam.position);
-    d.add(cam.shownHalfHeight());
-    for (const WorldItem& w : world_) {
-        d.add(w.rank);
-        d.add(w.order);
-        d.add(w.sequence);
-        d.add(w.object->worldMatrix());
-        if (w.sprite) {
-            d.add(w.sprite->picture.name);
-            d.add(w.sprite->size);
-            d.add(w.sprite->color);
-        }
-    }
-    for (const UiItem& u : ui_) {
-        d.add(u.object->position());
-        d.add(u.object->lossyScale());
-        d.add(u.object->rotation());
-        if (u.image) {
-            d.add(u.image->picture.name);
-            d.add(u.image->size);
-            d.add(u.image->color);
-        } else {
-            d.add(u.text->text);
-            d.add(u.text->fontSize);
-            d.add(u.text->size);
-            d.add(u.text->color);
-            d.add(static_cast<int>(u.text->align));
-            d.add(u.text->bold);
-        }
-    }
-    return d.h;
+    r.add('E');
+    // Nothing drawn from here down: where it stands does not matter.
+    if (world_.size() + ui_.size() == drawn) record_.resize(mark);
 }
 
 // ---------------------------------------------------------------- world

@@ -210,6 +210,7 @@ class SdlRenderer final : public Renderer {
         SDL_FRect bounds() const;  // the box of its corners
     };
 
+    // Lists what the object and those under it draw, and records what that is drawn from.
     void collect(const Engine& engine, const GameObject& o);
     // Draws (or, while measuring_, only records) every collected thing; with `region`, only
     // those whose footprint meets it.
@@ -228,8 +229,6 @@ class SdlRenderer final : public Renderer {
     bool place(Engine& engine, const GameObject& o, const Sprite& s, Placed& p);
     // Whether a box of output pixels lies wholly outside the output.
     bool offOutput(float left, float top, float right, float bottom) const;
-    // A digest of everything the collected lists would draw, and how.
-    std::uint64_t digest(const Engine& engine, int outW, int outH) const;
     void drawPlaced(Engine& engine, const Placed& p);
     void drawParticles(Engine& engine, const GameObject& o, const ParticleEmitter& p);
     void drawUiImage(Engine& engine, const GameObject& o, const UiImage& im);
@@ -301,7 +300,8 @@ class SdlRenderer final : public Renderer {
     Stats stats_;
     bool drew_ = false;
     bool valid_ = false;
-    std::uint64_t lastDigest_ = 0;
+    // Everything the frame would be drawn from, in bytes: this frame's and the last drawn one's.
+    std::vector<unsigned char> record_, lastRecord_;
     int outW_ = 0, outH_ = 0;
     // Picture sizes asked for and not cached, in this drawn frame and the one before.
     std::unordered_set<std::uint64_t> asked_, askedBefore_;

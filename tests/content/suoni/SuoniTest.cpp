@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -309,6 +310,59 @@ TEST(SuoniTest, ClipsAreIdenticalOnEveryRun) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(campioni(*c) == campioni(*libreria().find(a.nome)));
     }
+}
+
+// Each clip's samples as they were when last heard and approved, as a digest: making the
+// synthesis faster must not change one of them. A change meant to be heard changes this table
+// with it. Two effects round a few samples differently in clang's debug build than in g++'s
+// optimised one (so in the old synthesis as in the new); clang's build is checked against its own.
+std::uint64_t impronta(const std::vector<std::int16_t>& s) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a, a byte at a time
+    for (std::int16_t v : s) {
+        const auto u = std::uint16_t(v);
+        for (int b : {u & 0xff, u >> 8}) h = (h ^ std::uint64_t(b)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(SuoniTest, ClipsKeepTheirApprovedSamples) {
+    struct Approvato {
+        const char* nome;
+        std::uint64_t impronta;
+        std::uint64_t diClang = 0;  // 0: the same
+    };
+    const Approvato kApprovati[] = {
+        {"sposta", 0x2d2d3c2cf19a88b3ull},
+        {"corretto", 0xebd99b7ec8ee965dull},
+        {"annulla", 0x3d0eaa2255194695ull},
+        {"suonoruota", 0x4ca520bc6358753dull},
+        {"suonocarta", 0x02ccc68a695eb8b3ull},
+        {"suonomazzo", 0xb85c19c36f2e60fdull},
+        {"quattro", 0xc997eb1931a1a41eull},
+        {"distruggi", 0xc25efcc17651fd6full, 0xf21df991b6519e1full},
+        {"mazzetto", 0x8ae11c3fabe0ec77ull, 0xca88647840e7e818ull},
+        {"riavvolgi", 0x4195df17bc77358bull},
+        {"click", 0xf60fe851107f7191ull},
+        {"musica_menu", 0x2ac9296588d9b255ull},
+        {"musica_gioco", 0x83ec6279d5569ecdull},
+        {"musica_vittoria", 0x96ec8cfba67fb40eull},
+        {"musica_perso", 0x7cd5ab190007622cull},
+    };
+    std::set<std::string> visti;
+    for (const Approvato& a : kApprovati) {
+        SCOPED_TRACE(a.nome);
+        visti.insert(a.nome);
+        const AudioClip* c = libreria().find(a.nome);
+        ASSERT_NE(c, nullptr);
+#ifdef __clang__
+        const std::uint64_t atteso = a.diClang ? a.diClang : a.impronta;
+#else
+        const std::uint64_t atteso = a.impronta;
+#endif
+        const std::uint64_t h = impronta(campioni(*c));
+        EXPECT_EQ(h, atteso) << "now 0x" << std::hex << h;
+    }
+    EXPECT_EQ(visti, std::set<std::string>(clip::tutti.begin(), clip::tutti.end()));
 }
 
 }  // namespace

@@ -135,6 +135,11 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
     GameObject* caption = engine.create("Orario");
     caption->setPosition({108, 360, 0});
     auto* text = caption->add<UiText>("10:30", 20, Vec2{100, 30});
+    // A card drawn only through what holds it, and a holder of nothing drawn.
+    GameObject* hand = engine.create("Mano");
+    sprite("Tenuta", "verde", {2, -3, 0}, {1, 1}, hand);
+    GameObject* empty = engine.create("Vuoto");
+    engine.create("Dentro", empty);
     frame();
     EXPECT_TRUE(renderer->drewLastFrame());
     const long long quads = renderer->stats().quadsDrawn;
@@ -161,6 +166,14 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
         {"new picture", [&] { card->get<Sprite>()->picture.name = "blu"; }},
         {"reordered", [&] { card->get<Sprite>()->order = 3; }},
         {"new text", [&] { text->text = "10:31"; }},
+        {"moved by what holds it",
+         [&] {
+             hand->setPosition({0, 0.5f, 0});
+         }},
+        {"swung by what holds it",
+         [&] {
+             hand->rotate({0, 0, 10});
+         }},
         {"hidden", [&] { caption->setActive(false); }},
         {"uncovered window", [&] { renderer->invalidate(); }},
     };
@@ -171,6 +184,11 @@ TEST_F(Canvas, AStillSceneIsNotDrawnAgain) {
         frame();
         EXPECT_FALSE(renderer->drewLastFrame()) << "still after " << c.what;
     }
+    // What draws nothing may move as it likes.
+    empty->setPosition({1, 1, 0});
+    empty->rotate({0, 0, 30});
+    frame();
+    EXPECT_FALSE(renderer->drewLastFrame());
 }
 
 // On SDL's software renderer a frame is drawn again only where something changed; what it shows
