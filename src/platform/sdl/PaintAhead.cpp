@@ -13,9 +13,14 @@ void PaintAhead::addSet(const std::vector<std::string>& names) {
 
 void PaintAhead::scene(const std::string& name) {
     if (name == scene_) return;
+    // A scene left is likely to come back (a way back, a game over), after those that did.
+    auto link = [this](const std::string& from, const std::string& to) {
+        std::vector<std::string>& next = after_[from];
+        if (std::find(next.begin(), next.end(), to) == next.end()) next.push_back(to);
+    };
     if (!scene_.empty()) {
-        std::vector<std::string>& next = after_[scene_];
-        if (std::find(next.begin(), next.end(), name) == next.end()) next.push_back(name);
+        link(scene_, name);
+        link(name, scene_);
     }
     scene_ = name;
     changed_ = true;

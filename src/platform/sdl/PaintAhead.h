@@ -9,7 +9,7 @@
 namespace mz {
 
 // What a program with one thread paints ahead (SdlRenderer::wish), learnt as it is played: the
-// pictures each scene had to paint that were worth painting ahead, which scenes followed which,
+// pictures each scene had to paint that were worth painting ahead, which scenes led to which,
 // and sets of pictures always shown at one size (a deck's faces and back), so that one of them
 // shown at a size stands for the whole set at that size.
 class PaintAhead {
@@ -34,10 +34,10 @@ class PaintAhead {
     // Whether wishes() would answer differently than when it was last asked.
     bool changed() const { return changed_; }
     // What to paint ahead now, first things first, within mostBytes: the pictures of the scene
-    // on screen and of the scenes that have followed it, nearest first; then, in the same order,
-    // whole sets at each size that two or more of a set's pictures were shown at, in the order
-    // the sizes were first shown (so that what the bytes leave out stays the same as the list
-    // grows). Only pictures of the art's current generation are wished for.
+    // on screen and of the scenes that have followed it or led to it, nearest first; then, in the
+    // same order, whole sets at each size that two or more of a set's pictures were shown at, in
+    // the order the sizes were first shown (so that what the bytes leave out stays the same as the
+    // list grows). Only pictures of the art's current generation are wished for.
     std::vector<SdlRenderer::Wish> wishes(int generation);
 
   private:
@@ -49,8 +49,9 @@ class PaintAhead {
     Options options_;
     std::vector<std::vector<std::string>> sets_;
     std::map<std::string, size_t> setOf_;
-    std::map<std::string, std::vector<Seen>> seen_;          // by scene
-    std::map<std::string, std::vector<std::string>> after_;  // the scenes that followed a scene
+    std::map<std::string, std::vector<Seen>> seen_;  // by scene
+    // The scenes that followed a scene, then those it followed.
+    std::map<std::string, std::vector<std::string>> after_;
     std::string scene_;
     bool changed_ = false;
 };

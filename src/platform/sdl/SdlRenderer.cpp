@@ -981,6 +981,7 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
 bool SdlRenderer::paintWithin(std::vector<Painting>& jobs,
                               std::chrono::steady_clock::time_point deadline) {
     bool all = true, painted = false;
+    std::chrono::steady_clock::duration lastBand{0};
     for (Painting& job : jobs) {
         if (!job.surface && job.bandsDone == 0 &&
             !startPainting(job, kMostSlicedBands, kBandPixels)) {
@@ -989,8 +990,10 @@ bool SdlRenderer::paintWithin(std::vector<Painting>& jobs,
         }
         if (!job.surface) continue;
         while (job.bandsDone < job.bands) {
-            // Every try paints a band at least, so that a hold always ends.
-            if (painted && std::chrono::steady_clock::now() >= deadline) {
+            // Every try paints a band at least, so that a hold always ends; after it, none
+            // that would end past the deadline if it took as long as the band before it.
+            const auto now = std::chrono::steady_clock::now();
+            if (painted && now + lastBand >= deadline) {
                 all = false;
                 break;
             }
@@ -1001,6 +1004,7 @@ bool SdlRenderer::paintWithin(std::vector<Painting>& jobs,
                 for (Painting& j : jobs) dropPainting(j);
                 throw;
             }
+            lastBand = std::chrono::steady_clock::now() - now;
         }
     }
     return all;

@@ -15,7 +15,7 @@ std::vector<std::string> named(const std::vector<SdlRenderer::Wish>& wishes) {
     return out;
 }
 
-// Menu -> Difficolta -> Gioco -> Menu, each painting its own pictures.
+// Menu -> Difficolta -> Gioco -> Menu -> Statistiche -> Menu, each painting its own pictures.
 PaintAhead played(PaintAhead::Options options = {}) {
     PaintAhead a(options);
     a.addSet({"asso", "due", "dorso"});
@@ -35,32 +35,37 @@ PaintAhead played(PaintAhead::Options options = {}) {
     a.painted("due", 0, 10, 16, 4, 640);
     a.painted("dorso", 0, 12, 20, 4, 960);
     a.scene("Menu");
+    a.scene("Statistiche");
+    a.painted("grafico", 0, 30, 30, 5, 3600);
+    a.scene("Menu");
     return a;
 }
 
-// The scenes' own pictures nearest first, then whole sets at the sizes most shown.
-TEST(PaintAhead, WishesTheScenesThatFollowNearestFirstWithWholeSets) {
+// The scenes' own pictures nearest first, then whole sets at the sizes two were shown at.
+TEST(PaintAhead, WishesTheScenesNextToThisOneNearestFirstWithWholeSets) {
     PaintAhead a = played();
-    EXPECT_EQ(named(a.wishes(0)),
-              (std::vector<std::string>{"sfondo 100x200", "pannello 50x40", "copertura 100x200",
-                                        "tappeto 100x200", "asso 10x16", "due 10x16", "dorso 10x16",
-                                        "asso 11x17", "due 11x17", "dorso 11x17"}));
+    EXPECT_EQ(named(a.wishes(0)), (std::vector<std::string>{
+                                      "sfondo 100x200", "pannello 50x40", "copertura 100x200",
+                                      "tappeto 100x200", "grafico 30x30", "asso 10x16", "due 10x16",
+                                      "dorso 10x16", "asso 11x17", "due 11x17", "dorso 11x17"}));
     EXPECT_FALSE(a.changed());
 
     a.scene("Difficolta");
     EXPECT_TRUE(a.changed());
-    // Two scenes on: the table, then the menu again.
+    // The menu it was left for (and came from), then the table it leads to; the statistics are
+    // two scenes away.
     const std::vector<std::string> fromPanel = named(a.wishes(0));
-    ASSERT_EQ(fromPanel.size(), 10u);
-    EXPECT_EQ(std::vector<std::string>(fromPanel.begin(), fromPanel.begin() + 4),
-              (std::vector<std::string>{"pannello 50x40", "copertura 100x200", "tappeto 100x200",
-                                        "sfondo 100x200"}));
+    ASSERT_EQ(fromPanel.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(fromPanel.begin(), fromPanel.begin() + 5),
+              (std::vector<std::string>{"pannello 50x40", "copertura 100x200", "sfondo 100x200",
+                                        "tappeto 100x200", "grafico 30x30"}));
 }
 
 TEST(PaintAhead, StaysWithinItsReachItsBytesAndTheArtOnShow) {
     struct Case {
         const char* what;
         PaintAhead::Options options;
+        const char* scene;
         int generation;
         std::vector<std::string> wished;
     };
@@ -69,12 +74,17 @@ TEST(PaintAhead, StaysWithinItsReachItsBytesAndTheArtOnShow) {
     PaintAhead::Options small;
     small.mostBytes = 100 * 200 * 4 + 50 * 40 * 4 + 4;  // the menu's and the panels', no more
     const std::vector<Case> cases = {
-        {"one scene on", nearOnly, 0, {"sfondo 100x200", "pannello 50x40", "copertura 100x200"}},
-        {"within the bytes", small, 0, {"sfondo 100x200", "pannello 50x40", "copertura 100x200"}},
-        {"the art changed since", {}, 1, {}},
+        {"one scene on", nearOnly, "Statistiche", 0, {"grafico 30x30", "sfondo 100x200"}},
+        {"within the bytes",
+         small,
+         "Menu",
+         0,
+         {"sfondo 100x200", "pannello 50x40", "copertura 100x200"}},
+        {"the art changed since", {}, "Menu", 1, {}},
     };
     for (const Case& c : cases) {
         PaintAhead a = played(c.options);
+        a.scene(c.scene);
         EXPECT_EQ(named(a.wishes(c.generation)), c.wished) << c.what;
     }
 }
