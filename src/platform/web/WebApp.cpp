@@ -84,8 +84,11 @@ void WebApp::frame() {
     // A frame that is waiting for its own pictures paints nothing else.
     const double left = options_.frameBudgetMs - (emscripten_get_now() - start);
     if (!more && !sdl_.renderer().holding() && left > 0) {
-        sdl_.renderer().paintAhead(engine().pictures(), left);
-        ++slices;
+        // Counted as a slice when there was something to paint.
+        const long long was = sdl_.renderer().stats().picturesPaintedAhead;
+        if (sdl_.renderer().paintAhead(engine().pictures(), left) ||
+            sdl_.renderer().stats().picturesPaintedAhead != was)
+            ++slices;
     }
     const SdlRenderer::Stats& after = sdl_.renderer().stats();
     const long long ahead = after.picturesPaintedAhead - before.picturesPaintedAhead;
