@@ -26,6 +26,7 @@ const kWidth = 412, kHeight = 915, kRatio = 2.625;
 // The frame length the page should stay under after its first frame.
 const kLongMs = 50;
 const kSlowest = 8;
+const kShowingMs = 1000;
 
 const args = process.argv.slice(2);
 let pageFolder, desktop, runs = 7, only;
@@ -135,6 +136,27 @@ function reportFrames(f, floorStarts) {
   console.log(`\nthe ${kSlowest} longest times from a frame's start to the next's:`);
   table([...t].filter((x) => x.intervallo !== undefined).sort((a, b) => b.intervallo - a.intervallo)
     .slice(0, kSlowest));
+  // What the pictures and texts held, and what was painted ahead (none before painting ahead).
+  const bytes = t.map((x) => x.byte ?? 0);
+  const ahead = t.reduce((a, x) => a + (x.anticipate ?? 0), 0);
+  const mb = (b) => (b / 1048576).toFixed(1);
+  console.log(`\npictures painted ahead: ${ahead}; pictures and texts held: at most ` +
+    `${mb(Math.max(...bytes))} MB, at the end ${mb(bytes[bytes.length - 1])} MB`);
+  // Each time a scene comes on screen: its first second of frames, where new pictures are
+  // wanted at once.
+  console.log(`\neach scene as it comes on screen, its first ${kShowingMs / 1000} s of frames:`);
+  console.log("| s after the first | scene | frames | work: first frame / longest / total, ms | " +
+    "pictures | texts | held |");
+  console.log("|---|---|---|---|---|---|---|");
+  for (let i = 0; i < t.length; ++i) {
+    if (i > 0 && t[i].scena === t[i - 1].scena) continue;
+    const shown = t.filter((x, j) => j >= i && x.inizio - t[i].inizio < kShowingMs);
+    const sum = (f) => shown.reduce((a, x) => a + f(x), 0);
+    console.log(`| ${((t[i].inizio - f.primo) / 1000).toFixed(2)} | ${t[i].scena} | ${shown.length} | ` +
+      `${ms(t[i].durata)} / ${ms(Math.max(...shown.map((x) => x.durata)))} / ` +
+      `${ms(sum((x) => x.durata))} | ${sum((x) => x.dipinte)} | ${sum((x) => x.testi)} | ` +
+      `${sum((x) => (x.trattenuto ? 1 : 0))} |`);
+  }
 }
 
 // One visit: navigation to the first frame, in ms of the page's own clock (from the navigation's

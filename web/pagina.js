@@ -49,8 +49,9 @@ Module.mzPagina = {
     if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
   },
   // With ?tempi, each frame also says what it did: its own work's share, the pictures and texts
-  // it made, the slices of work it did between frames, its scene and the script's line.
-  fotogramma: function (inizio, proprio, fine, trattenuto, dipinte, testi, fette) {
+  // it made for itself, the slices of work it did between frames, the pictures it painted ahead
+  // in them, the bytes its pictures and texts hold, its scene and the script's line.
+  fotogramma: function (inizio, proprio, fine, trattenuto, dipinte, testi, fette, anticipate, byte) {
     // From the frame after the first on the canvas.
     if (this.primo === null || inizio < this.primo) return;
     var durata = fine - inizio;
@@ -67,6 +68,8 @@ Module.mzPagina = {
         dipinte: dipinte,
         testi: testi,
         fette: fette,
+        anticipate: anticipate,
+        byte: byte,
         scena: this.scena(),
         riga: _mz_web_riga(),
       });

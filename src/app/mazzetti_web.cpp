@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
@@ -24,6 +25,7 @@
 #include "platform/web/WebApp.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
+#include "table/NomiFigure.h"
 #include "table/NomiScene.h"
 
 namespace {
@@ -100,6 +102,15 @@ struct Pagina {
         mz::WebApp::Options options;
         options.host = withScript ? static_cast<mz::Host*>(&scripted) : &system;
         options.firstPresent = mz_web_first_frame;
+        // A deck's faces and back lie on the table at one size: once one is painted at a size,
+        // the rest of the deck can be painted ahead at it.
+        for (const char* stile : mz::figure::kStili) {
+            std::vector<std::string> mazzo;
+            for (const std::string& c : mz::modelli::carte())
+                mazzo.push_back(mz::figure::carta(stile, c));
+            mazzo.push_back(mz::figure::dorso(stile));
+            options.pictureSets.push_back(std::move(mazzo));
+        }
         app = std::make_unique<mz::WebApp>(store, options);
         hooks = std::make_unique<WebHooks>(app->sdl(), scripted);
         runner = std::make_unique<mz::ScriptRunner>(app->engine(), *hooks, std::cout);

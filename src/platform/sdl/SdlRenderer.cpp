@@ -67,6 +67,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
 
 SdlRenderer::~SdlRenderer() {
     for (Painting& p : unfinished_) dropPainting(p);
+    dropPainting(ahead_);
     for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
     for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
     for (TTF_Font* f : fonts_)
@@ -874,14 +875,20 @@ namespace {
 constexpr long long kBandPixels = 128 * 1024;
 constexpr int kMostBands = 8;
 constexpr int kMostSlicedBands = 32;
+// Painted ahead, in the few milliseconds a frame leaves, a card face is cut into several bands.
+constexpr long long kAheadBandPixels = 32 * 1024;
 
-int bandsOf(int w, int h, int most) {
-    const long long n = (static_cast<long long>(w) * h + kBandPixels - 1) / kBandPixels;
+int bandsOf(int w, int h, int most, long long bandPixels) {
+    const long long n = (static_cast<long long>(w) * h + bandPixels - 1) / bandPixels;
     return static_cast<int>(std::clamp<long long>(n, 1, std::min(most, h)));
+}
+
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 }  // namespace
 
-bool SdlRenderer::startPainting(Painting& job, int mostBands) {
+bool SdlRenderer::startPainting(Painting& job, int mostBands, long long bandPixels) {
     const int w = job.key.w, h = job.key.h;
     job.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(job.surface) != CAIRO_STATUS_SUCCESS) {
@@ -889,8 +896,9 @@ bool SdlRenderer::startPainting(Painting& job, int mostBands) {
         job.surface = nullptr;
         return false;
     }
-    job.bands = bandsOf(w, h, mostBands);
+    job.bands = bandsOf(w, h, mostBands, bandPixels);
     job.bandsDone = 0;
+    job.ms = 0;
     job.opaque = job.uniform = true;
     return true;
 }
@@ -940,7 +948,7 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
     };
     std::vector<Band> bands;
     for (Painting& job : jobs) {
-        if (!startPainting(job, kMostBands)) continue;
+        if (!startPainting(job, kMostBands, kBandPixels)) continue;
         for (int i = 0; i < job.bands; ++i) bands.push_back({&job, i, {}});
     }
     // Side by side, this thread taking its share; textures are made after, on this thread.
@@ -985,29 +993,40 @@ void SdlRenderer::paintAll(std::vector<Painting>& jobs) {
 bool SdlRenderer::paintWithin(std::vector<Painting>& jobs,
                               std::chrono::steady_clock::time_point deadline) {
     bool all = true, painted = false;
+    std::chrono::steady_clock::duration lastBand{0};
     for (Painting& job : jobs) {
-        if (!job.surface && job.bandsDone == 0 && !startPainting(job, kMostSlicedBands)) {
+        if (!job.surface && job.bandsDone == 0 &&
+            !startPainting(job, kMostSlicedBands, kBandPixels)) {
             job.bandsDone = -1;  // cannot be painted: left without a raster
             continue;
         }
         if (!job.surface) continue;
         while (job.bandsDone < job.bands) {
-            // Every try paints a band at least, so that a hold always ends.
-            if (painted && std::chrono::steady_clock::now() >= deadline) {
+            // Every try paints a band at least, so that a hold always ends; after it, none
+            // that would end past the deadline if it took as long as the band before it.
+            const auto now = std::chrono::steady_clock::now();
+            if (painted && now + lastBand >= deadline) {
                 all = false;
                 break;
             }
             painted = true;
             try {
-                job.add(job.bandsDone, paintBand(job, job.bandsDone));
+                paintNextBand(job);
             } catch (...) {
                 for (Painting& j : jobs) dropPainting(j);
                 throw;
             }
-            ++job.bandsDone;
+            lastBand = std::chrono::steady_clock::now() - now;
         }
     }
     return all;
+}
+
+void SdlRenderer::paintNextBand(Painting& job) {
+    const auto started = std::chrono::steady_clock::now();
+    job.add(job.bandsDone, paintBand(job, job.bandsDone));
+    ++job.bandsDone;
+    job.ms += msSince(started);
 }
 
 void SdlRenderer::dropPainting(Painting& job) {
@@ -1015,7 +1034,7 @@ void SdlRenderer::dropPainting(Painting& job) {
     job.surface = nullptr;
 }
 
-const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
+const SdlRenderer::Cached* SdlRenderer::upload(Painting& job, bool ahead) {
     if (!job.surface) return nullptr;
     const int w = job.key.w, h = job.key.h;
     // One colour all over needs one pixel, however large it is shown.
@@ -1042,6 +1061,14 @@ const SdlRenderer::Cached* SdlRenderer::upload(Painting& job) {
     c.fill = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8),
               static_cast<Uint8>(first), static_cast<Uint8>(first >> 24)};
     auto [it, inserted] = pictures_.emplace(job.key, c);
+    if (!inserted) {
+        SDL_DestroyTexture(tex);
+        return &it->second;
+    }
+    if (ahead)
+        ++stats_.picturesPaintedAhead;
+    else if (onPainted_)
+        onPainted_(job.key.name, job.key.generation, w, h, job.ms, c.bytes());
     return &it->second;
 }
 
@@ -1074,6 +1101,11 @@ bool SdlRenderer::paintMissing(Engine& engine) {
                 std::swap(job, old);
     for (Painting& old : unfinished_) dropPainting(old);
     unfinished_.clear();
+    // So does one begun ahead.
+    for (Painting& job : toPaint_)
+        if (!job.surface && ahead_.surface && !PictureLess{}(job.key, ahead_.key) &&
+            !PictureLess{}(ahead_.key, job.key))
+            std::swap(job, ahead_);
     const auto deadline =
         paintStarted_ + std::chrono::microseconds(static_cast<long long>(paintBudgetMs_ * 1000));
     const bool all = paintWithin(toPaint_, deadline);
@@ -1085,6 +1117,68 @@ bool SdlRenderer::paintMissing(Engine& engine) {
     }
     toPaint_.clear();
     return all;
+}
+
+void SdlRenderer::wish(std::vector<Wish> wishes) {
+    wishes_ = std::move(wishes);
+    nextWish_ = 0;
+}
+
+bool SdlRenderer::wished(const PictureKey& key) const {
+    return std::any_of(wishes_.begin(), wishes_.end(), [&](const Wish& w) {
+        return w.w == key.w && w.h == key.h && w.name == key.name;
+    });
+}
+
+bool SdlRenderer::paintAhead(const PictureLibrary& library, double milliseconds) {
+    const auto started = std::chrono::steady_clock::now();
+    bool painted = false;
+    for (;;) {
+        // Begun in art that has changed since.
+        if (ahead_.surface && ahead_.key.generation != library.generation()) dropPainting(ahead_);
+        if (!ahead_.surface) {
+            // The next wish not cached yet.
+            const int generation = library.generation();
+            for (; nextWish_ < wishes_.size(); ++nextWish_) {
+                const Wish& w = wishes_[nextWish_];
+                const PictureLibrary::Painter* painter = library.find(w.name);
+                const PictureKey key{w.name, generation, true, w.w, w.h};
+                // What a frame has painted or is painting is not painted again.
+                if (!painter || w.w <= 0 || w.h <= 0 || pictures_.count(key) ||
+                    std::any_of(unfinished_.begin(), unfinished_.end(), [&](const Painting& p) {
+                        return !PictureLess{}(p.key, key) && !PictureLess{}(key, p.key);
+                    }))
+                    continue;
+                ahead_ = Painting{key, painter};
+                if (startPainting(ahead_, kMostSlicedBands, kAheadBandPixels)) break;
+            }
+            if (!ahead_.surface) return false;
+        }
+        // A band that would not fit waits for the next call; one that fits no call is painted
+        // every other call.
+        if (msSince(started) + aheadBandMs_ > milliseconds && (painted || !aheadSkipped_)) {
+            aheadSkipped_ = !painted;
+            return true;
+        }
+        aheadSkipped_ = false;
+        const auto band = std::chrono::steady_clock::now();
+        try {
+            paintNextBand(ahead_);
+        } catch (...) {
+            dropPainting(ahead_);
+            throw;
+        }
+        aheadBandMs_ = msSince(band);
+        painted = true;
+        if (ahead_.bandsDone == ahead_.bands) {
+            // A frame may have painted it meanwhile.
+            if (pictures_.count(ahead_.key))
+                dropPainting(ahead_);
+            else
+                upload(ahead_, true);
+            ++nextWish_;
+        }
+    }
 }
 
 TTF_Font* SdlRenderer::font(bool bold) {
@@ -1138,9 +1232,9 @@ size_t SdlRenderer::cachedBytes() const {
 void SdlRenderer::evict() {
     if (now_ - lastSweep_ < 1000) return;
     lastSweep_ = now_;
-    auto sweep = [this](auto& cache) {
+    auto sweep = [this](auto& cache, auto kept) {
         for (auto it = cache.begin(); it != cache.end();) {
-            if (now_ - it->second.lastUsed > kEvictAfterMs) {
+            if (now_ - it->second.lastUsed > kEvictAfterMs && !kept(it->first)) {
                 SDL_DestroyTexture(it->second.texture);
                 it = cache.erase(it);
             } else {
@@ -1148,8 +1242,9 @@ void SdlRenderer::evict() {
             }
         }
     };
-    sweep(pictures_);
-    sweep(texts_);
+    // A picture painted ahead waits, however long, for as long as it is wished for.
+    sweep(pictures_, [this](const PictureKey& k) { return !wishes_.empty() && wished(k); });
+    sweep(texts_, [](const TextKey&) { return false; });
 }
 
 // ---------------------------------------------------------------- screenshots

@@ -91,6 +91,26 @@ class SdlRenderer final : public Renderer {
     // goes on painting where this one stopped, then draws it.
     void setPaintBudget(double milliseconds) { paintBudgetMs_ = milliseconds; }
     bool holding() const { return holding_; }
+
+    // Painting ahead, for a program with one thread: pictures it will likely show soon, painted
+    // in the time its frames leave, so that the frame that first shows one need not paint it.
+    struct Wish {
+        std::string name;
+        int w, h;
+    };
+    // What to have painted, first things first, in place of the last list. A picture painted
+    // ahead is kept, shown or not, for as long as it stays on the list.
+    void wish(std::vector<Wish> wishes);
+    // Paints wished-for pictures that are not cached yet, band by band (finer than a frame's),
+    // for at most about `milliseconds`: no band expected to end past it, judged by the last band
+    // painted ahead, except that a call after one that painted nothing paints a band. False once
+    // every wish is painted.
+    bool paintAhead(const PictureLibrary& library, double milliseconds);
+    // Told of each picture painted for a frame (not ahead), with its library's generation, how
+    // long its painting took on this thread (0 when painted on several) and the bytes it holds.
+    using PaintedHook = std::function<void(const std::string& name, int generation, int w, int h,
+                                           double ms, size_t bytes)>;
+    void onPainted(PaintedHook hook) { onPainted_ = std::move(hook); }
     // How the last frame was fitted to the output.
     const Letterbox& letterbox() const { return view_; }
     // Whether the output keeps its pixels between frames, so that a frame may draw only what
@@ -112,6 +132,8 @@ class SdlRenderer final : public Renderer {
         long long picturesBorrowed = 0;   // drawn from a raster of another size
         long long framesDrawnInPart = 0;  // drawn again only where something changed
         long long picturesSwung = 0;      // turned in the output's plane, drawn into the surface
+        long long picturesPaintedAhead =
+            0;  // of picturesRasterised, painted before any frame asked
     };
     const Stats& stats() const { return stats_; }
     // The pixels the cached pictures and texts hold, in bytes.
@@ -263,11 +285,15 @@ class SdlRenderer final : public Renderer {
         bool uniform = false;
         int bands = 0, bandsDone = 0;  // painted so far, band by band from the top
         std::uint32_t first = 0;       // the first pixel of its first band
+        double ms = 0;                 // spent painting it on this thread so far
         // Takes in what one of its bands turned out to be.
         void add(int band, const BandPainted& b);
     };
-    // A surface for the job, cut into at most `mostBands` bands; false when none can be made.
-    bool startPainting(Painting& job, int mostBands);
+    // A surface for the job, cut into at most `mostBands` bands of about `bandPixels` each;
+    // false when none can be made.
+    bool startPainting(Painting& job, int mostBands, long long bandPixels);
+    // Paints the job's next band on this thread, timed.
+    void paintNextBand(Painting& job);
     static BandPainted paintBand(const Painting& job, int band);
     void dropPainting(Painting& job);
     // Paints every job (on worker threads when there is more than a band of work); a job whose
@@ -275,7 +301,9 @@ class SdlRenderer final : public Renderer {
     void paintAll(std::vector<Painting>& jobs);
     // Paints the jobs in order, band by band, until the deadline; true when all are done.
     bool paintWithin(std::vector<Painting>& jobs, std::chrono::steady_clock::time_point deadline);
-    const Cached* upload(Painting& job);
+    // Makes the painted job a texture; `ahead`: painted before any frame asked for it.
+    const Cached* upload(Painting& job, bool ahead = false);
+    bool wished(const PictureKey& key) const;
     // Paints, side by side, the pictures this frame will need and has not got; with a paint
     // budget, only as many as fit in it: false when some are left for the next try.
     bool paintMissing(Engine& engine);
@@ -312,6 +340,12 @@ class SdlRenderer final : public Renderer {
     double paintBudgetMs_ = 0;
     std::chrono::steady_clock::time_point paintStarted_;
     bool holding_ = false;
+    std::vector<Wish> wishes_;
+    size_t nextWish_ = 0;        // wishes before it are painted or cannot be
+    Painting ahead_;             // the wish being painted, when it has a surface
+    double aheadBandMs_ = 0;     // how long the last band painted ahead took
+    bool aheadSkipped_ = false;  // the last call painted nothing: the next paints a band
+    PaintedHook onPainted_;
     bool animated_ = false;  // particles in flight: drawn every frame
     bool retained_ = false;
     bool measuring_ = false;  // draw calls record footprints instead of drawing

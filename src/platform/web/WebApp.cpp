@@ -17,13 +17,22 @@ SdlApp::Options sdlOptions(const WebApp::Options& o) {
 // When each frame began, ended its own work and ended, and what work it did, for the page's
 // frame figures (web/pagina.js): a slow frame is told by what it was busy with.
 EM_JS(void, mz_web_frame,
-      (double start, double own, double end, int held, int painted, int texts, int slices),
-      { Module.mzPagina.fotogramma(start, own, end, held, painted, texts, slices); });
+      (double start, double own, double end, int held, int painted, int texts, int slices,
+       int ahead, double bytes),
+      { Module.mzPagina.fotogramma(start, own, end, held, painted, texts, slices, ahead, bytes); });
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
     : sdl_(store, sdlOptions(options)), options_(options) {
     sdl_.renderer().setPaintBudget(options.paintBudgetMs);
+    for (const auto& set : options.pictureSets) ahead_.addSet(set);
+    // The scene is asked as each picture is painted: the first frame of a scene paints its
+    // pictures before the frame's work between frames begins.
+    sdl_.renderer().onPainted(
+        [this](const std::string& name, int generation, int w, int h, double ms, size_t bytes) {
+            ahead_.scene(engine().activeScene());
+            ahead_.painted(name, generation, w, h, ms, bytes);
+        });
 }
 
 void WebApp::run(Turn turn, Slice between, std::function<void()> ended) {
@@ -66,13 +75,27 @@ void WebApp::frame() {
         }
     }
     const double own = emscripten_get_now();
+    ahead_.scene(engine().activeScene());
+    if (ahead_.changed()) sdl_.renderer().wish(ahead_.wishes(engine().pictures().generation()));
     int slices = 0;
-    while (emscripten_get_now() - start < options_.frameBudgetMs && between_ && between_())
+    bool more = true;
+    while (emscripten_get_now() - start < options_.frameBudgetMs && (more = between_ && between_()))
         ++slices;
+    // A frame that is waiting for its own pictures paints nothing else.
+    const double left = options_.frameBudgetMs - (emscripten_get_now() - start);
+    if (!more && !sdl_.renderer().holding() && left > 0) {
+        // Counted as a slice when there was something to paint.
+        const long long was = sdl_.renderer().stats().picturesPaintedAhead;
+        if (sdl_.renderer().paintAhead(engine().pictures(), left) ||
+            sdl_.renderer().stats().picturesPaintedAhead != was)
+            ++slices;
+    }
     const SdlRenderer::Stats& after = sdl_.renderer().stats();
+    const long long ahead = after.picturesPaintedAhead - before.picturesPaintedAhead;
     mz_web_frame(start, own, emscripten_get_now(), held ? 1 : 0,
-                 static_cast<int>(after.picturesRasterised - before.picturesRasterised),
-                 static_cast<int>(after.textsRendered - before.textsRendered), slices);
+                 static_cast<int>(after.picturesRasterised - before.picturesRasterised - ahead),
+                 static_cast<int>(after.textsRendered - before.textsRendered), slices,
+                 static_cast<int>(ahead), static_cast<double>(sdl_.renderer().cachedBytes()));
 }
 
 void WebApp::end() {

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/sdl/PaintAhead.h"
 #include "platform/sdl/SdlApp.h"
 
 namespace mz {
@@ -9,7 +12,8 @@ namespace mz {
 // ratio, and the loop the browser runs once a frame. The page has one thread, which the browser
 // needs back after every frame, so a frame must stay short: new pictures are painted within a
 // budget, a frame whose pictures are not all painted is held on screen until they are (game time
-// stands still meanwhile), and other work waiting to be done goes into the time a frame leaves.
+// stands still meanwhile), and other work waiting to be done goes into the time a frame leaves:
+// first the work given to run(), then painting ahead the pictures the game will likely show next.
 // A hidden page does nothing (the browser runs no frames for it); time spent hidden or held is
 // not game time.
 class WebApp {
@@ -23,6 +27,8 @@ class WebApp {
         double frameBudgetMs = 10;
         // Called once, when the first frame is on the canvas.
         std::function<void()> firstPresent;
+        // Pictures always shown at one size together (a deck), painted ahead as one.
+        std::vector<std::vector<std::string>> pictureSets;
     };
     // One frame's own work, with the frame's length in seconds (a third of a second at most):
     // steps the game (through sdl()), or plays a turn of a script. False once the page's work is
@@ -49,6 +55,7 @@ class WebApp {
 
     SdlApp sdl_;
     Options options_;
+    PaintAhead ahead_;
     Turn turn_;
     Slice between_;
     std::function<void()> ended_;

@@ -651,6 +651,18 @@ class BandedCanvas : public Canvas {
         engine.pictures().add("grande", paintBanded);
         sprite("Grande", "grande", {0, 0, 0}, {14, 22});
     }
+    // The banded picture under `name`, counting the bands painted.
+    void countBands(const char* name, int& bands) {
+        engine.pictures().add(name, [&bands](cairo_t* cr, double w, double h) {
+            ++bands;
+            paintBanded(cr, w, h);
+        });
+    }
+    // `name` at the size "Grande" is shown at.
+    SdlRenderer::Wish atGrandeSize(const char* name) const {
+        const float upp = engine.camera().unitsPerPixel(10);
+        return {name, rasterSize(14 / upp), rasterSize(22 / upp)};
+    }
     // How many output pixels differ from the picture painted whole, centred, at its best
     // whole-pixel placement.
     int differFromWhole() {
@@ -714,6 +726,65 @@ TEST_F(BandedCanvas, AFrameWhosePicturesDoNotFitTheBudgetIsHeldUntilTheyArePaint
     EXPECT_TRUE(renderer->drewLastFrame());
     EXPECT_EQ(renderer->stats().picturesRasterised, 2) << "each picture painted once";
     EXPECT_EQ(differFromWhole(), 0);
+}
+
+// Painting ahead (the browser's one thread): a wished-for picture is painted in slices of a
+// band, none after the first when the time given is spent, and it is then the frame's picture:
+// the frame that shows it paints nothing and shows it as painted whole.
+TEST_F(BandedCanvas, APicturePaintedAheadInSlicesIsNotPaintedAgainWhenShown) {
+    int bands = 0;
+    countBands("grande", bands);
+    renderer->wish({atGrandeSize("sconosciuto"), atGrandeSize("grande")});
+    int calls = 0;
+    for (int before = bands; renderer->paintAhead(engine.pictures(), 0); before = bands) {
+        ASSERT_LT(++calls, 1000) << "painting ahead never ends";
+        EXPECT_LE(bands - before, 1) << "one band at most when no time is given";
+    }
+    EXPECT_GT(bands, 8) << "cut finer than a frame's bands";
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    EXPECT_EQ(renderer->stats().picturesPaintedAhead, 1);
+    EXPECT_FALSE(renderer->paintAhead(engine.pictures(), 100)) << "nothing left to paint";
+
+    renderer->setPaintBudget(1e-6);
+    const int painted = bands;
+    sprite("Grande", "grande", {0, 0, 0}, {14, 22});
+    frame();
+    EXPECT_FALSE(renderer->holding());
+    EXPECT_TRUE(renderer->drewLastFrame());
+    EXPECT_EQ(bands, painted);
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    EXPECT_EQ(differFromWhole(), 0);
+}
+
+// A frame that wants a picture half painted ahead goes on from where painting ahead stopped;
+// a wish a frame has painted meanwhile is not painted again.
+TEST_F(BandedCanvas, AFrameFinishesAPictureBegunAhead) {
+    int bands = 0;
+    countBands("grande", bands);
+    renderer->wish({atGrandeSize("grande")});
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(renderer->paintAhead(engine.pictures(), 0));
+    const int begun = bands;
+    ASSERT_GT(begun, 0);
+
+    renderer->setPaintBudget(1e-6);
+    sprite("Grande", "grande", {0, 0, 0}, {14, 22});
+    int held = 0;
+    for (frame(); renderer->holding(); frame()) ASSERT_LT(++held, 100) << "the hold never ends";
+    EXPECT_EQ(renderer->stats().picturesRasterised, 1);
+    EXPECT_EQ(renderer->stats().picturesPaintedAhead, 0) << "finished for the frame";
+    EXPECT_EQ(differFromWhole(), 0);
+    const int whole = bands;
+
+    // The wish stays, and is already met.
+    EXPECT_FALSE(renderer->paintAhead(engine.pictures(), 100));
+    EXPECT_EQ(bands, whole);
+    // As many bands as one painting ahead takes: none painted twice.
+    int reference = 0;
+    countBands("misura", reference);
+    renderer->wish({atGrandeSize("misura")});
+    while (renderer->paintAhead(engine.pictures(), 100)) {
+    }
+    EXPECT_EQ(whole, reference);
 }
 
 // A panel waiting below the screen, its caption and a card off the table cost nothing until
