@@ -310,6 +310,37 @@ struct Risolutore::Ricerca {
         return false;
     }
 
+    // With nothing left to deal and no redeal, only drops remain, and they are confluent: every
+    // way of dropping while a drop is possible ends at the same position. (Two different drops
+    // from one position either touch four different piles, and then either can follow the
+    // other to the same place, or share a pile, and then every pile they touch has the same
+    // value on top: after either, the equal cards on top of those piles can all be carried to
+    // the leftmost of them, to the same place; a value has four cards, so a four forms only
+    // with the last of them. Drops end, since each moves a card left, so by Newman's lemma
+    // every maximal sequence of them ends in one position.) The position is won if the drops
+    // made as they come clear the table, and lost otherwise.
+    bool finalePerso() const {
+        return giri == 0 && prossima == lunghezza[livello] && !finaleVinto();
+    }
+    bool finaleVinto() const {
+        std::array<Valori, kPile> c = carte, r = corsa;
+        std::array<int, kPile> h = altezza;
+        for (bool mosso = true; mosso;) {
+            mosso = false;
+            for (int da = 1; da < kPile; ++da)
+                for (int a = 0; a < da && h[da] > 0; ++a) {
+                    if (h[a] == 0 || c[a][h[a] - 1] != c[da][h[da] - 1]) continue;
+                    const std::uint8_t v = c[da][--h[da]];
+                    c[a][h[a]] = v;
+                    r[a][h[a]] = static_cast<std::uint8_t>(r[a][h[a] - 1] + 1);
+                    if (++h[a] >= regole::kQuattro && r[a][h[a] - 1] >= regole::kQuattro)
+                        h[a] -= regole::kQuattro;
+                    mosso = true;
+                }
+        }
+        return h[0] + h[1] + h[2] + h[3] == 0;
+    }
+
     // The moves from the position in the order they are tried: the drops, each source pile from
     // the left and each onto the nearest target first, then the deal or the redeal. False if
     // there are none.
@@ -375,7 +406,8 @@ struct Risolutore::Ricerca {
         Passo radice;
         if (inGioco == 0) {
             verdetto = Verdetto::Vinta;
-        } else if (!genera(radice) || ultimoGiroPerso() || tabella.cerca(chiave())) {
+        } else if (!genera(radice) || ultimoGiroPerso() || finalePerso() ||
+                   tabella.cerca(chiave())) {
             verdetto = Verdetto::Persa;
         } else {
             radice.margine = 0;
@@ -407,7 +439,7 @@ struct Risolutore::Ricerca {
             // a deal soon, and so to a position that it holds.
             const bool distribuito = figlio.mossa >= kDistribuisci;
             if (!genera(figlio) ||
-                (distribuito && (ultimoGiroPerso() || tabella.cerca(chiave())))) {
+                (distribuito && (ultimoGiroPerso() || finalePerso() || tabella.cerca(chiave())))) {
                 annulla(figlio);
                 continue;
             }
