@@ -146,6 +146,8 @@ struct Risolutore::Ricerca {
     // In the last pass: the home of each value and the last index of its cards in the deck.
     std::array<std::uint8_t, kValori + 1> casa{};
     std::array<int, kValori + 1> ultimo{};
+    // verrà[i]: the values the deck deals to pile i % 4 from its card i on.
+    std::array<std::uint16_t, kCarte + kPile> verrà{};
 
     void metti(int p, std::uint8_t v) {
         const int h = altezza[p];
@@ -245,67 +247,124 @@ struct Risolutore::Ricerca {
 
     // -- the last pass
     //
-    // With no redeal left, a card leaves the table only in a four, and moves only leftwards
-    // onto a card of its value. So a value reaches a pile only if it lies there now or the deal
-    // will bring it there: the leftmost such pile is its home, its four can form nowhere else,
-    // and its cards that lie at home (natives there) leave that pile only in the four. It
-    // follows, for each pile:
-    // - Two native runs of one value with a native run of another value between them can never
-    //   go: the middle run cannot close while covered, nor the upper one without the lower.
-    // - When the deal brings a native card of a value whose run lies under other native runs,
-    //   those must have closed before (or the case above arises), so every card of theirs must
-    //   have been dealt by then.
-    // A position that breaks either is lost. The homes do not change during the pass (a drop
-    // lays a card on one of its value, which is at home or right of it; a four takes its whole
-    // value away), nor does the last deck index of a value, so both are worked out when the pass
-    // begins.
+    // With no redeal left a card leaves the table only in a four, and moves only leftwards onto
+    // a card of its value. So a value can come onto a pile only if it lies there now or the deal
+    // will bring it there: the leftmost such pile is the value's home, its four can form nowhere
+    // else, and its cards at home (natives there) leave that pile only in that four. Homes hold
+    // for the whole pass (a drop lays a card on one of its value, so at its home or right of it;
+    // a four takes its whole value away), and so do the last deck indices of the values.
+    //
+    // A position is lost when the fours it still needs cannot all go, in any order. Writing
+    // u < w for "u's four must go before w's can":
+    // - A native card of value u covers every card under it until u's four goes: u < w for the
+    //   value w of each of them (w's four needs that card). Over a card of its own value, with
+    //   another card between, it can never go: u < u.
+    // - A card of value u away from its home g, where no pile between g and its own pile holds
+    //   or will be dealt a u, can leave only onto u's run at home, so only once every native run
+    //   over that run has gone: z < w for each such z and the value w of every card under it.
+    // - A native card of value v dealt onto native runs whose values have cards still to come
+    //   goes before them: v < each. One dealt where its value's run lies under other native runs
+    //   needs those gone before that deal: every card of theirs dealt earlier, and the deal is
+    //   their deadline.
+    // So no value may have to go before itself, and none can go before its own last card, or
+    // the last card of a value that must go first, has been dealt: not after its deadline.
     void preparaUltimoGiro() {
         casa.fill(kPile);
         ultimo.fill(-1);
         for (int p = kPile - 1; p >= 0; --p)
             for (int i = 0; i < altezza[p]; ++i) casa[carte[p][i]] = static_cast<std::uint8_t>(p);
         const Valori& d = mazzo[livello];
-        for (int i = prossima; i < lunghezza[livello]; ++i) {
+        const int fine = lunghezza[livello];
+        for (int i = prossima; i < fine; ++i) {
             ultimo[d[i]] = i;
             casa[d[i]] = std::min(casa[d[i]], static_cast<std::uint8_t>(i % kPile));
         }
+        for (int i = fine; i < fine + kPile; ++i) verrà[static_cast<std::size_t>(i)] = 0;
+        for (int i = fine - 1; i >= prossima; --i)
+            verrà[static_cast<std::size_t>(i)] =
+                static_cast<std::uint16_t>(verrà[static_cast<std::size_t>(i + kPile)] | 1u << d[i]);
     }
 
-    // The test above. A drop never makes it fail where it held: the card dropped is no native
-    // of the pile it leaves, joins the top run where it lands, and a four it makes takes a
-    // closed run off the top of a home pile's natives, which the test would have let go anyway.
-    // So it is run after deals only.
+    static constexpr std::uint16_t bit(int v) { return static_cast<std::uint16_t>(1u << v); }
+
+    // The test above. It runs after deals: after drops as well, it refutes nothing more on the
+    // benchmark's deals, and costs a quarter more time.
     bool ultimoGiroPerso() const {
         if (giri > 0) return false;
         const Valori& d = mazzo[livello];
         const int fine = lunghezza[livello];
+        auto primoPer = [&](int h) { return prossima + (h - prossima % kPile + kPile) % kPile; };
+        std::array<std::uint16_t, kValori + 1> prima{};  // prima[w]: the values that go first
+        std::array<int, kValori + 1> scadenza{};
+        scadenza.fill(fine + 1);
+        // The values each pile holds or will be dealt, and the native runs over each native run.
+        std::array<std::uint16_t, kPile> presenti{}, conRun{};
+        std::array<std::array<std::uint16_t, kValori + 1>, kPile> sopra{};
         for (int h = 0; h < kPile; ++h) {
-            std::array<std::uint8_t, kValori + 1> runs{};  // the native runs, bottom to top
-            int n = 0;
-            std::array<std::uint8_t, kValori + 1> stato{};  // 0 not seen, 1 on the pile, 2 closed
-            for (int i = 0; i < altezza[h]; ++i) {
+            const int i0 = primoPer(h);
+            presenti[h] = i0 < fine ? verrà[static_cast<std::size_t>(i0)] : 0;
+            std::uint16_t nativi = 0;
+            for (int i = altezza[h] - 1; i >= 0; --i) {
                 const std::uint8_t v = carte[h][i];
-                if (casa[v] != h || (n > 0 && runs[n - 1] == v)) continue;
-                if (stato[v]) return true;
-                stato[v] = 1;
-                runs[n++] = v;
+                presenti[h] |= bit(v);
+                if (casa[v] != h) continue;
+                if (!(conRun[h] & bit(v))) sopra[h][v] = nativi;
+                conRun[h] |= bit(v);
+                nativi |= bit(v);
             }
-            int i = prossima + (h - prossima % kPile + kPile) % kPile;
-            for (; i < fine; i += kPile) {
+        }
+        for (int h = 0; h < kPile; ++h) {
+            const Valori& c = carte[h];
+            // Down the pile a run at a time: what the cards over it wait for.
+            std::uint16_t attesa = 0;
+            for (int i = altezza[h] - 1; i >= 0;) {
+                const std::uint8_t v = c[i];
+                while (i >= 0 && c[i] == v) --i;
+                prima[v] |= attesa;
+                if (casa[v] == h) {
+                    attesa |= bit(v);
+                } else {
+                    const int g = casa[v];
+                    std::uint16_t tra = 0;
+                    for (int k = g + 1; k < h; ++k) tra |= presenti[k];
+                    if (!(tra & bit(v)) && (conRun[g] & bit(v))) attesa |= sopra[g][v];
+                }
+            }
+            // The native cards the deal will bring.
+            std::array<std::uint8_t, kValori + 1> runs{};  // native runs, bottom to top
+            int n = 0;
+            for (int i = 0; i < altezza[h]; ++i)
+                if (casa[c[i]] == h && (n == 0 || runs[n - 1] != c[i])) runs[n++] = c[i];
+            std::uint16_t chiusi = 0;
+            for (int i = primoPer(h); i < fine; i += kPile) {
                 const std::uint8_t v = d[i];
                 if (casa[v] != h || (n > 0 && runs[n - 1] == v)) continue;
-                if (stato[v] == 2) return true;
-                if (stato[v] == 0) {
-                    stato[v] = 1;
+                if (chiusi & bit(v)) return true;
+                int sotto = n;
+                while (sotto > 0 && runs[sotto - 1] != v) --sotto;
+                if (sotto == 0) {
+                    for (int k = 0; k < n; ++k)
+                        if (ultimo[runs[k]] > i) prima[runs[k]] |= bit(v);
                     runs[n++] = v;
                     continue;
                 }
-                while (runs[n - 1] != v) {
+                while (n > sotto) {
                     const std::uint8_t w = runs[--n];
                     if (ultimo[w] > i) return true;
-                    stato[w] = 2;
+                    scadenza[w] = std::min(scadenza[w], i);
+                    chiusi |= bit(w);
                 }
             }
+        }
+        for (int k = 1; k <= kValori; ++k)
+            for (int w = 1; w <= kValori; ++w)
+                if (prima[w] & bit(k)) prima[w] |= prima[k];
+        for (int w = 1; w <= kValori; ++w) {
+            if (prima[w] & bit(w)) return true;
+            int presto = ultimo[w];
+            for (int u = 1; u <= kValori; ++u)
+                if (prima[w] & bit(u)) presto = std::max(presto, ultimo[u]);
+            if (presto >= scadenza[w]) return true;
         }
         return false;
     }
