@@ -3,7 +3,9 @@
 // the same deals in the same run: one game played through with every drop made at once, the
 // least any program must do to play a deal. bench/RESULTS.md has the figures.
 //   mz_risolutore_bench [--deals N] [--giri 2,4,6] [--limit SECONDS] [--seed N] [--threads N]
-//                       [--show]    (the lost and unknown deals' decks, at allowances above 2)
+//                       [--table ENTRIES] [--show]
+// --table sets the size of each solver's table (its default unless given); --show prints the
+// decks of the deals not found winnable, at allowances above 2.
 // Deal k of a seed is the same at every allowance and in every run: a permutation of the 40
 // cards drawn from a 64-bit Mersenne twister seeded with seed + k.
 #include <algorithm>
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     std::uint64_t seme = 1;
     std::vector<int> giri = {6, 4, 2};
     bool mostra = false;
+    std::size_t voci = mz::Risolutore::kVociPredefinite;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--show") {
@@ -102,6 +105,8 @@ int main(int argc, char** argv) {
             limite = std::atof(v);
         } else if (a == "--seed") {
             seme = std::strtoull(v, nullptr, 10);
+        } else if (a == "--table") {
+            voci = std::strtoull(v, nullptr, 10);
         } else if (a == "--threads") {
             fili = std::max(1, std::atoi(v));
         } else if (a == "--giri") {
@@ -116,13 +121,13 @@ int main(int argc, char** argv) {
     std::printf(
         "%d deals from seed %llu, %d thread(s), a limit of %.1f s a deal; the table of %zu "
         "entries (%.1f MiB)\n",
-        partite, static_cast<unsigned long long>(seme), fili, limite, mz::Risolutore().voci(),
-        mz::Risolutore().memoria() / 1048576.0);
+        partite, static_cast<unsigned long long>(seme), fili, limite, mz::Risolutore(voci).voci(),
+        double(mz::Risolutore(voci).memoria()) / 1048576.0);
     for (int g : giri) {
         std::vector<Esito> esiti(static_cast<std::size_t>(partite));
         std::atomic<int> prossima{0};
         auto lavora = [&] {
-            mz::Risolutore r;
+            mz::Risolutore r(voci);
             mz::Risolutore::Limiti limiti;
             limiti.secondi = limite;
             for (int k; (k = prossima++) < partite;) {

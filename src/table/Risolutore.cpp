@@ -55,55 +55,86 @@ std::uint64_t log2(std::uint64_t x) {
     return n;
 }
 
-// The positions known to be lost, in buckets of four; a new one takes the place of the one that
-// took least work to refute (its work is kept as a logarithm in the spare bits of its key). Only
-// losses are kept: a win ends the search. Every entry is a proved fact, so losing one costs only
-// the work of proving it again.
+// The positions known to be lost, in buckets of four, each under a 64-bit print of its position
+// (below) that chooses the bucket and spares working out the whole key but for a likely match;
+// the key then decides. A new entry takes the place of the one that took least work to refute
+// (kept as a logarithm in the spare bits of its key). Only losses are kept: a win ends the
+// search. Every entry is a proved fact, so losing one costs only the work of proving it again.
 class Tabella {
   public:
     explicit Tabella(std::size_t voci) {
         std::size_t n = 1024;
         while (n <= voci / 2) n *= 2;
-        voci_.assign(n, Chiave{{0, 0, 0}});
+        voci_.assign(n, Voce{});
         secchi_ = n / kSecchio - 1;
     }
     std::size_t voci() const { return voci_.size(); }
-    void svuota() { std::fill(voci_.begin(), voci_.end(), Chiave{{0, 0, 0}}); }
+    void svuota() { std::fill(voci_.begin(), voci_.end(), Voce{}); }
 
-    bool cerca(const Chiave& k) const {
-        const Chiave* s = secchio(k);
-        for (int i = 0; i < kSecchio; ++i)
-            if (s[i].w[0] == k.w[0] && s[i].w[1] == k.w[1] && (s[i].w[2] & kSoloChiave) == k.w[2])
-                return true;
+    // `chiave` makes the position's key, when needed.
+    template <typename F>
+    bool cerca(std::uint64_t impronta, const F& chiave) const {
+        const Voce* s = secchio(impronta);
+        for (int i = 0; i < kSecchio; ++i) {
+            if (s[i].impronta != impronta || !(s[i].chiave.w[2] & kOccupata)) continue;
+            const Chiave k = chiave();
+            for (; i < kSecchio; ++i)
+                if (s[i].impronta == impronta && s[i].chiave.w[0] == k.w[0] &&
+                    s[i].chiave.w[1] == k.w[1] && (s[i].chiave.w[2] & kSoloChiave) == k.w[2])
+                    return true;
+            return false;
+        }
         return false;
     }
-    void metti(const Chiave& k, std::uint64_t lavoro) {
-        Chiave* s = secchio(k);
+    void metti(std::uint64_t impronta, const Chiave& k, std::uint64_t lavoro) {
+        Voce* s = secchio(impronta);
         int via = 0;
         std::uint64_t minimo = ~std::uint64_t{0};
         for (int i = 0; i < kSecchio; ++i) {
-            if (!(s[i].w[2] & kOccupata)) {
+            if (!(s[i].chiave.w[2] & kOccupata)) {
                 via = i;
                 break;
             }
-            const std::uint64_t l = s[i].w[2] >> kBitLavoro & 0x3f;
+            const std::uint64_t l = s[i].chiave.w[2] >> kBitLavoro & 0x3f;
             if (l < minimo) minimo = l, via = i;
         }
-        s[via] = k;
-        s[via].w[2] |= std::min<std::uint64_t>(log2(lavoro + 1), 0x3f) << kBitLavoro;
+        s[via].impronta = impronta;
+        s[via].chiave = k;
+        s[via].chiave.w[2] |= std::min<std::uint64_t>(log2(lavoro + 1), 0x3f) << kBitLavoro;
     }
 
   private:
+    struct Voce {
+        std::uint64_t impronta = 0;
+        Chiave chiave{{0, 0, 0}};
+    };
     static constexpr int kSecchio = 4;
-    std::size_t indice(const Chiave& k) const {
-        return (mescola(k.w[0] ^ mescola(k.w[1] ^ mescola(k.w[2]))) & secchi_) * kSecchio;
+    const Voce* secchio(std::uint64_t impronta) const {
+        return &voci_[(impronta & secchi_) * kSecchio];
     }
-    const Chiave* secchio(const Chiave& k) const { return &voci_[indice(k)]; }
-    Chiave* secchio(const Chiave& k) { return &voci_[indice(k)]; }
+    Voce* secchio(std::uint64_t impronta) { return &voci_[(impronta & secchi_) * kSecchio]; }
 
-    std::vector<Chiave> voci_;
+    std::vector<Voce> voci_;
     std::size_t secchi_ = 0;
 };
+
+// A random word for each value at each height of each pile; a position's print is the
+// exclusive or of those of its cards, with a print of the rest of the deck and of the redeals.
+// Made by the compiler: nothing to share at run time.
+constexpr auto kCaso = [] {
+    std::array<std::array<std::array<std::uint64_t, kValori + 1>, kCarte>, kPile> z{};
+    std::uint64_t x = 0x2545f4914f6cdd1dULL;
+    for (auto& pila : z)
+        for (auto& altezza : pila)
+            for (std::uint64_t& v : altezza) {
+                x += 0x9e3779b97f4a7c15ULL;  // splitmix64
+                std::uint64_t y = x;
+                y = (y ^ (y >> 30)) * 0xbf58476d1ce4e5b9ULL;
+                y = (y ^ (y >> 27)) * 0x94d049bb133111ebULL;
+                v = y ^ (y >> 31);
+            }
+    return z;
+}();
 
 using Valori = std::array<std::uint8_t, kCarte>;
 
@@ -139,10 +170,14 @@ struct Risolutore::Ricerca {
     int livello = 0;   // passes begun since the start of the search
     int prossima = 0;  // the next card of this pass's deck; card i goes to pile i % 4
     int giri = 0;
-    int inGioco = 0;  // cards on the piles and in the deck
+    int inGioco = 0;             // cards on the piles and in the deck
+    std::uint64_t impronta = 0;  // the piles' print (kCaso)
+    // coda[l][i]: a print of pass l's deck from its card i on.
+    std::array<std::array<std::uint64_t, kCarte + 1>, kLivelli> coda{};
     // The piles as each gather found them, to take it back.
     std::array<std::array<Valori, kPile>, kLivelli> foto{}, fotoCorsa{};
     std::array<std::array<int, kPile>, kLivelli> fotoAltezza{};
+    std::array<std::uint64_t, kLivelli> fotoImpronta{};
     // In the last pass: the home of each value and the last index of its cards in the deck.
     std::array<std::uint8_t, kValori + 1> casa{};
     std::array<int, kValori + 1> ultimo{};
@@ -151,6 +186,7 @@ struct Risolutore::Ricerca {
 
     void metti(int p, std::uint8_t v) {
         const int h = altezza[p];
+        impronta ^= kCaso[static_cast<std::size_t>(p)][static_cast<std::size_t>(h)][v];
         carte[p][h] = v;
         corsa[p][h] =
             static_cast<std::uint8_t>(h > 0 && carte[p][h - 1] == v ? corsa[p][h - 1] + 1 : 1);
@@ -160,14 +196,14 @@ struct Risolutore::Ricerca {
     bool posa(int p, std::uint8_t v) {
         metti(p, v);
         if (corsa[p][altezza[p] - 1] < regole::kQuattro) return false;
-        altezza[p] -= regole::kQuattro;
+        for (int i = 0; i < regole::kQuattro; ++i) leva(p);
         inGioco -= regole::kQuattro;
         return true;
     }
     // Takes back a posa of v on p.
     void togli(int p, std::uint8_t v, bool quattro) {
         if (!quattro) {
-            --altezza[p];
+            leva(p);
             return;
         }
         // The four was three v on top and the v laid. A run of four never stays on a pile, so
@@ -175,14 +211,28 @@ struct Risolutore::Ricerca {
         for (int i = 0; i < regole::kQuattro - 1; ++i) metti(p, v);
         inGioco += regole::kQuattro;
     }
+    // Takes the top card off pile p.
+    void leva(int p) {
+        const int h = --altezza[p];
+        impronta ^= kCaso[static_cast<std::size_t>(p)][static_cast<std::size_t>(h)][carte[p][h]];
+    }
     std::uint8_t cima(int p) const { return carte[p][altezza[p] - 1]; }
+    std::uint64_t stampa() const {
+        return impronta ^ mescola(coda[livello][prossima] + static_cast<std::uint64_t>(giri));
+    }
+    void stampaMazzo(int l) {
+        coda[l][lunghezza[l]] = 0;
+        for (int i = lunghezza[l] - 1; i >= 0; --i)
+            coda[l][i] =
+                (coda[l][i + 1] + mazzo[l][i]) * 0x9e3779b97f4a7c15ULL + 0x632be59bd9b4e019ULL;
+    }
 
     void esegui(Passo& s) {
         s.tolti = 0;
         if (s.mossa < kDistribuisci) {
             const int da = s.mossa / kPile, a = s.mossa % kPile;
             s.valore = cima(da);
-            --altezza[da];
+            leva(da);
             if (posa(a, s.valore)) s.tolti = 1;
             return;
         }
@@ -191,6 +241,7 @@ struct Risolutore::Ricerca {
             foto[livello] = carte;
             fotoCorsa[livello] = corsa;
             fotoAltezza[livello] = altezza;
+            fotoImpronta[livello] = impronta;
             ++livello;
             int n = 0;
             for (int p = 0; p < kPile; ++p) {
@@ -198,6 +249,8 @@ struct Risolutore::Ricerca {
                 altezza[p] = 0;
             }
             lunghezza[livello] = n;
+            impronta = 0;
+            stampaMazzo(livello);
             prossima = 0;
             --giri;
             if (giri == 0) preparaUltimoGiro();
@@ -224,9 +277,14 @@ struct Risolutore::Ricerca {
             carte = foto[livello];
             corsa = fotoCorsa[livello];
             altezza = fotoAltezza[livello];
+            impronta = fotoImpronta[livello];
             prossima = lunghezza[livello];
             ++giri;
         }
+    }
+
+    bool cerca() const {
+        return tabella.cerca(stampa(), [this] { return chiave(); });
     }
 
     Chiave chiave() const {
@@ -440,6 +498,7 @@ struct Risolutore::Ricerca {
         prossima = 0;
         giri = p.giri;
         inGioco = 0;
+        impronta = 0;
         for (int i = 0; i < kPile; ++i) {
             altezza[i] = 0;
             for (const CartaDaGioco& c : p.mazzetti[static_cast<std::size_t>(i)])
@@ -451,6 +510,7 @@ struct Risolutore::Ricerca {
             mazzo[0][static_cast<std::size_t>(lunghezza[0]++)] =
                 static_cast<std::uint8_t>(c.valore());
         inGioco += lunghezza[0];
+        stampaMazzo(0);
         if (giri == 0) preparaUltimoGiro();
     }
 
@@ -465,8 +525,7 @@ struct Risolutore::Ricerca {
         Passo radice;
         if (inGioco == 0) {
             verdetto = Verdetto::Vinta;
-        } else if (!genera(radice) || ultimoGiroPerso() || finalePerso() ||
-                   tabella.cerca(chiave())) {
+        } else if (!genera(radice) || ultimoGiroPerso() || finalePerso() || cerca()) {
             verdetto = Verdetto::Persa;
         } else {
             radice.margine = 0;
@@ -498,7 +557,7 @@ struct Risolutore::Ricerca {
             // a deal soon, and so to a position that it holds.
             const bool distribuito = figlio.mossa >= kDistribuisci;
             if (!genera(figlio) ||
-                (distribuito && (ultimoGiroPerso() || finalePerso() || tabella.cerca(chiave())))) {
+                (distribuito && (ultimoGiroPerso() || finalePerso() || cerca()))) {
                 annulla(figlio);
                 continue;
             }
@@ -511,7 +570,8 @@ struct Risolutore::Ricerca {
     // Every move of the top position was tried: it is lost if all were searched in full.
     void finePasso() {
         Passo& s = pila.back();
-        if (s.completo && s.mossa >= kDistribuisci) tabella.metti(chiave(), passi - s.inizio);
+        if (s.completo && s.mossa >= kDistribuisci)
+            tabella.metti(stampa(), chiave(), passi - s.inizio);
         if (pila.size() > 1) {
             const Passo fatto = s;
             pila.pop_back();

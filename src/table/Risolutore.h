@@ -28,7 +28,7 @@ namespace mz {
 // - Threads: a Risolutore holds no global or shared state, so each thread may run its own; one
 //   object is used by one thread at a time. Limiti::ferma lets another thread stop a search.
 // - Memory: the table of lost positions has a fixed number of entries chosen at construction
-//   (24 bytes each; kVociPredefinite is 24 MiB), plus the search's own stack, a few kilobytes.
+//   (32 bytes each; kVociPredefinite is 2 MiB), plus the search's own stack, a few kilobytes.
 //   When the table is full, positions that took little work to refute give way; that slows a
 //   search and never changes its answer. The table survives inizia(), since what it knows holds
 //   for any game: successive positions of one game, or deals, reuse it.
@@ -40,8 +40,8 @@ class Risolutore {
         Persa,   // cannot be won, whatever is played
     };
 
-    static constexpr std::size_t kBytePerVoce = 24;
-    static constexpr std::size_t kVociPredefinite = std::size_t{1} << 20;
+    static constexpr std::size_t kBytePerVoce = 32;
+    static constexpr std::size_t kVociPredefinite = std::size_t{1} << 16;
 
     // `voci`: the number of entries of the table, rounded down to a power of two (at least 1024).
     explicit Risolutore(std::size_t voci = kVociPredefinite);
