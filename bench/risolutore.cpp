@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,6 +48,7 @@ std::vector<mz::CartaDaGioco> mazzo(std::uint64_t seme) {
 struct Esito {
     mz::Risolutore::Verdetto verdetto = mz::Risolutore::Verdetto::Ignoto;
     double secondi = 0;
+    double cpu = 0;  // the thread's own time: the wall time less what other programs took
     std::uint64_t passi = 0;
     double pavimento = 0;  // the floor: one game, every drop at once
     bool avido = false;    // and whether that game won
@@ -65,6 +67,12 @@ double quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * double(v.size())));
     return v[i];
+}
+
+double cpuDelFilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::string tempo(double s) {
@@ -135,7 +143,9 @@ int main(int argc, char** argv) {
                 const mz::Posizione p = mz::regole::apertura(mazzo(seme + std::uint64_t(k)), g);
                 // One solver for all the deals of a thread, as a game keeps one: what its table
                 // knows of one deal holds for any other.
+                const double c0 = cpuDelFilo();
                 const mz::Risolutore::Risposta a = r.risolvi(p, limiti);
+                e.cpu = cpuDelFilo() - c0;
                 e.verdetto = a.verdetto;
                 e.secondi = a.secondi;
                 e.passi = a.passi;
@@ -161,13 +171,14 @@ int main(int argc, char** argv) {
         for (std::thread& t : pool) t.join();
 
         int vinte = 0, perse = 0, avide = 0;
-        std::vector<double> tutti, pavimenti;
+        std::vector<double> tutti, cpu, pavimenti;
         std::uint64_t passi = 0;
         for (const Esito& e : esiti) {
             vinte += e.verdetto == mz::Risolutore::Verdetto::Vinta;
             perse += e.verdetto == mz::Risolutore::Verdetto::Persa;
             avide += e.avido;
             tutti.push_back(e.secondi);
+            cpu.push_back(e.cpu);
             pavimenti.push_back(e.pavimento);
             passi += e.passi;
         }
@@ -190,6 +201,10 @@ int main(int argc, char** argv) {
             tempo(quantile(tutti, 0.5)).c_str(), tempo(quantile(tutti, 0.9)).c_str(),
             tempo(quantile(tutti, 0.99)).c_str(), tempo(quantile(tutti, 1)).c_str(),
             double(passi) / partite);
+        std::printf(
+            "  the same in the thread's own time: median %s, 90 %% %s, 99 %% %s, worst %s\n",
+            tempo(quantile(cpu, 0.5)).c_str(), tempo(quantile(cpu, 0.9)).c_str(),
+            tempo(quantile(cpu, 0.99)).c_str(), tempo(quantile(cpu, 1)).c_str());
         for (int k = 0; mostra && g > 2 && k < partite; ++k)
             if (esiti[static_cast<std::size_t>(k)].verdetto != mz::Risolutore::Verdetto::Vinta)
                 std::printf(

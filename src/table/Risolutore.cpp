@@ -49,7 +49,7 @@ std::uint64_t mescola(std::uint64_t x) {
     return x;
 }
 
-std::uint64_t log2(std::uint64_t x) {
+std::uint64_t grandezza(std::uint64_t x) {  // the binary logarithm, rounded down
     std::uint64_t n = 0;
     while (x > 1) x >>= 1, ++n;
     return n;
@@ -100,7 +100,7 @@ class Tabella {
         }
         s[via].impronta = impronta;
         s[via].chiave = k;
-        s[via].chiave.w[2] |= std::min<std::uint64_t>(log2(lavoro + 1), 0x3f) << kBitLavoro;
+        s[via].chiave.w[2] |= std::min<std::uint64_t>(grandezza(lavoro + 1), 0x3f) << kBitLavoro;
     }
 
   private:
@@ -483,15 +483,24 @@ struct Risolutore::Ricerca {
     Verdetto verdetto = Verdetto::Ignoto;
     std::vector<regole::Azione> linea;
 
-    // The search runs in rounds over the same tree. Round r follows the moves in their order
-    // and allows departures from it, the k-th move of a position costing k, up to r along any
-    // line; the last round has no limit and so decides. A winnable deal nearly always has a
-    // winning line a few departures from the order, which the early rounds find in a few
-    // hundred steps where a plain depth-first search could first spend minutes on the later
+    // The search runs in rounds over the same tree. Round r (r < kSondaggi) follows the moves
+    // in their order and allows departures from it, the k-th move of a position costing k, up
+    // to r along any line; the last round has no limit and so decides. A winnable deal nearly
+    // always has a winning line a few departures from the order, which the early rounds find in a
+    // few hundred steps where a plain depth-first search could first spend minutes on the later
     // passes of a hopeless start. A position goes into the table only when every move from it
     // was searched to its end, in whatever round.
     static constexpr std::uint8_t kSenzaLimite = 255;
     static constexpr std::uint8_t kSondaggi = 6;
+
+    // The move a position tries i-th. In a round with margin to spare, the other moves the
+    // margin allows come before the first: departures are spent high in the tree first, which
+    // finds the winning lines of the deals that need two of them several times sooner.
+    static int scelta(const Passo& s, int i) {
+        if (s.margine == kSenzaLimite || s.margine == 0) return i;
+        const int altre = std::min<int>(s.n - 1, s.margine);
+        return i < altre ? i + 1 : i == altre ? 0 : i;
+    }
 
     void carica(const Posizione& p) {
         livello = 0;
@@ -542,7 +551,7 @@ struct Risolutore::Ricerca {
                 finePasso();
                 continue;
             }
-            const int k = s.prossima++;
+            const int k = scelta(s, s.prossima++);
             Passo figlio;
             figlio.mossa = s.mosse[static_cast<std::size_t>(k)];
             figlio.margine =
