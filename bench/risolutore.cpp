@@ -5,7 +5,7 @@
 //   mz_risolutore_bench [--deals N] [--giri 2,4,6] [--limit SECONDS] [--seed N] [--threads N]
 //                       [--table ENTRIES] [--show]
 // --table sets the size of each solver's table (its default unless given); --show prints the
-// decks of the deals not found winnable, at allowances above 2.
+// decks of the deals not decided, and of the lost ones at allowances above 2.
 // Deal k of a seed is the same at every allowance and in every run: a permutation of the 40
 // cards drawn from a 64-bit Mersenne twister seeded with seed + k.
 #include <algorithm>
@@ -205,14 +205,16 @@ int main(int argc, char** argv) {
             "  the same in the thread's own time: median %s, 90 %% %s, 99 %% %s, worst %s\n",
             tempo(quantile(cpu, 0.5)).c_str(), tempo(quantile(cpu, 0.9)).c_str(),
             tempo(quantile(cpu, 0.99)).c_str(), tempo(quantile(cpu, 1)).c_str());
-        for (int k = 0; mostra && g > 2 && k < partite; ++k)
-            if (esiti[static_cast<std::size_t>(k)].verdetto != mz::Risolutore::Verdetto::Vinta)
-                std::printf(
-                    "  deal %d, %s: %s\n", k,
-                    esiti[static_cast<std::size_t>(k)].verdetto == mz::Risolutore::Verdetto::Persa
-                        ? "lost"
-                        : "unknown",
-                    mz::scriviCarte(mazzo(seme + std::uint64_t(k))).c_str());
+        // The deals not found winnable: the lost ones only where they are few.
+        for (int k = 0; mostra && k < partite; ++k) {
+            const mz::Risolutore::Verdetto v = esiti[static_cast<std::size_t>(k)].verdetto;
+            if (v == mz::Risolutore::Verdetto::Vinta ||
+                (v == mz::Risolutore::Verdetto::Persa && g <= 2))
+                continue;
+            std::printf("  deal %d, %s: %s\n", k,
+                        v == mz::Risolutore::Verdetto::Persa ? "lost" : "unknown",
+                        mz::scriviCarte(mazzo(seme + std::uint64_t(k))).c_str());
+        }
         std::printf("  floor (one game, every drop at once): median %s, worst %s\n",
                     tempo(quantile(pavimenti, 0.5)).c_str(), tempo(quantile(pavimenti, 1)).c_str());
         std::fflush(stdout);

@@ -40,7 +40,7 @@ constexpr int kBitGiri = 48;
 constexpr int kBitLavoro = 52;
 constexpr std::uint64_t kSoloChiave = ~(std::uint64_t{0x7ff} << kBitLavoro);
 
-std::uint64_t mescola(std::uint64_t x) {
+constexpr std::uint64_t mescola(std::uint64_t x) {  // splitmix64's finaliser
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ULL;
     x ^= x >> 27;
@@ -126,13 +126,7 @@ constexpr auto kCaso = [] {
     std::uint64_t x = 0x2545f4914f6cdd1dULL;
     for (auto& pila : z)
         for (auto& altezza : pila)
-            for (std::uint64_t& v : altezza) {
-                x += 0x9e3779b97f4a7c15ULL;  // splitmix64
-                std::uint64_t y = x;
-                y = (y ^ (y >> 30)) * 0xbf58476d1ce4e5b9ULL;
-                y = (y ^ (y >> 27)) * 0x94d049bb133111ebULL;
-                v = y ^ (y >> 31);
-            }
+            for (std::uint64_t& v : altezza) v = mescola(x += 0x9e3779b97f4a7c15ULL);
     return z;
 }();
 

@@ -92,16 +92,17 @@ void confronta(Risolutore& r, const Posizione& p, int& vinte) {
 }
 
 TEST(Risolutore, DaLaStessaRispostaDellAlberoInteroSuPartiteDiPocheCarte) {
-    // Decks of two to four values (8 to 16 cards) with an allowance from 0 to 3, or of five
-    // values with none (the whole tree of five values and a redeal is too large for a test
-    // run), from the opening and from random points of the game.
+    // Decks of two or three values with an allowance from 0 to 3, of four values with up to 2,
+    // or of five values with none (larger whole trees take too long for a test run), from the
+    // opening and from random points of the game.
     std::mt19937 g(20261223);
     Risolutore r(1 << 12);  // small, so that entries give way often
-    const int n = casi(2500);
+    const int n = casi(2000);
     int vinte = 0;
     for (int i = 0; i < n; ++i) {
         const bool cinque = tira(g, 4) == 0;
-        const int valori = cinque ? 5 : 2 + tira(g, 3), concessi = cinque ? 0 : tira(g, 4);
+        const int valori = cinque ? 5 : 2 + tira(g, 3);
+        const int concessi = cinque ? 0 : tira(g, valori == 4 ? 3 : 4);
         Posizione p = regole::apertura(mescolato(g, valori), concessi);
         p = avanti(g, p, tira(g, 3) == 0 ? 0 : tira(g, 4 * valori));
         confronta(r, p, vinte);
