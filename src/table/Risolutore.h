@@ -30,7 +30,7 @@ namespace mz {
 // - Threads: a Risolutore holds no global or shared state, so each thread may run its own; one
 //   object is used by one thread at a time. Limiti::ferma lets another thread stop a search.
 // - Memory: the table of lost positions has a fixed number of entries chosen at construction
-//   (32 bytes each; kVociPredefinite is 2 MiB), plus about 40 kB for the search itself. When
+//   (32 bytes each; kVociPredefinite is 2 MiB), plus under 40 kB for the search itself. When
 //   the table is full, positions that took little work to refute give way; that slows a search
 //   and never changes its answer. The table survives inizia(), since what it knows holds for any
 //   game: successive positions of one game, or other deals, reuse it.
