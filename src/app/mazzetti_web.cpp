@@ -3,8 +3,9 @@
 //
 // For tests and measurements the page also plays a script, as the window program does:
 // ?script=NAME (a file of the page's own site) with &seed=N, &clock=HH:MM and &offline as the
-// programs' options. A script plays a frame a turn, with the frame lengths it gives; its dumps
-// go to the browser's console, and the page's dataset says when it has ended and how.
+// programs' options. ?partita=N, with or without a script, deals game N at the first table, as
+// the programs' --deal does. A script plays a frame a turn, with the frame lengths it gives; its
+// dumps go to the browser's console, and the page's dataset says when it has ended and how.
 #include <emscripten.h>
 
 #include <chrono>
@@ -25,8 +26,12 @@
 #include "platform/web/WebApp.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
+#include "table/Mazzo.h"
 #include "table/NomiFigure.h"
+#include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/NumeroPartita.h"
+#include "table/PartitaScelta.h"
 
 namespace {
 
@@ -139,6 +144,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riga() {
     return pagina && pagina->runner ? static_cast<int>(pagina->runner->lineNumber()) : 0;
 }
+// The deal number of the table on screen, for the page's share control; 0 off the table.
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_partita() {
+    if (!pagina || !pagina->app) return 0;
+    const mz::Engine& engine = pagina->app->engine();
+    if (engine.activeScene() != mz::scene::Gioco) return 0;
+    const mz::GameObject* o = engine.find(mz::oggetti::Mazzo);
+    const auto* m = o ? o->get<mz::Mazzo>() : nullptr;
+    return m ? m->numero : 0;
+}
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!pagina || !pagina->app) return 0;
     const mz::Engine& engine = pagina->app->engine();
@@ -185,6 +199,12 @@ int main() {
 #endif
     mz::registraContenuto(engine, p.sounds);
     engine.random().seed(seed ? *seed : script ? 1 : clockSeed());
+    if (const auto n = param("partita")) {
+        if (const auto numero = mz::parseInteger(*n, mz::partita::kPrimo, mz::partita::kUltimo))
+            mz::PartitaScelta::chiedi(engine, static_cast<std::int32_t>(*numero));
+        else
+            std::cerr << "mazzetti: " << mz::shown(*n) << " is not a deal number\n";
+    }
 
     mz::WebApp::Turn turn;
     std::function<void()> ended;

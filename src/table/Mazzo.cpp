@@ -8,6 +8,8 @@
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "NomiModelli.h"
+#include "NumeroPartita.h"
+#include "PartitaScelta.h"
 #include "Retro.h"
 #include "Riavvolgi.h"
 #include "settings/Chiavi.h"
@@ -32,6 +34,10 @@ void Mazzo::onCreate() {
                 if (auto* s = dorso->get<Sprite>()) s->picture = p;
     }
     ctx().store().increment(chiavi::partite);
+    numero = PartitaScelta::prendi(ctx());
+    if (!partita::valido(numero)) numero = partita::nuovo(ctx().random());
+    caso = partita::generatore(numero);
+    if (testonumero) testonumero->text = partita::testo(numero);
     rotazioni = {78, 86, 94, 101};
     posizioni = disposizione::kPile;
     startSequence("Distribuisci");
@@ -90,7 +96,7 @@ void Mazzo::daiCarta(int i) {
     }
 
     const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : e.randomBelow(n);
+    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : caso.below(n);
     const GameObject* modello = carte[static_cast<size_t>(k)];
     const Vec3 dove = posizioni[static_cast<size_t>(i)];
     GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
@@ -120,6 +126,7 @@ void Mazzo::daiCarta(int i) {
 
 void Mazzo::describe(FieldWriter& w) const {
     w.field("n", n);
+    w.field("numero", numero);
     w.field("finedistribuzione", finedistribuzione);
     std::vector<std::string> nomi;
     for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(carte.size()); ++i)

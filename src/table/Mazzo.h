@@ -31,6 +31,10 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     AudioSource* suonocarta = nullptr;
     AudioSource* suonomazzo = nullptr;
     UiText* carterimanenti = nullptr;
+    // The game's deal number (NumeroPartita.h), fixed when the deck is created: the deal asked
+    // for from outside, or a new one from the run's stream. Shown small on the table.
+    std::int32_t numero = 0;
+    UiText* testonumero = nullptr;
 
     void onCreate() override;
     void onPress() override;
@@ -39,6 +43,9 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     Sequence Distribuisci();
 
   private:
+    // The first pass's draws, from this game's own generator.
+    Random caso;
+
     void daiCarta(int i);
 };
 

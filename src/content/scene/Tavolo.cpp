@@ -119,6 +119,10 @@ constexpr Vec2 kPannello{5.6f, 2.9f};
 // The victory banner rests on the screen's middle, over the emptied piles; it starts higher up.
 constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
+// The deal's number, small and faint at the foot of the screen: below the end panels, clear of
+// the deck's row and of everything that moves.
+constexpr Vec2 kNumero{3.6f, 0.4f};
+constexpr float kCorpoNumero = 0.24f;
 
 void costruisciGioco(Engine& e) {
     const float W = static_cast<float>(e.screenWidth());
@@ -248,6 +252,12 @@ void costruisciGioco(Engine& e) {
     auto* testoOrario =
         orario->add<UiText>("00:00", 0.38f * u, Vec2{W - 4 * xTasto, tasto.y * 0.8f});
     testoOrario->bold = true;
+
+    GameObject* numeroObj = e.create("NumeroPartita");
+    numeroObj->setPosition({W / 2, margine + kNumero.y * u / 2, 0});
+    auto* testoNumero = numeroObj->add<UiText>("", kCorpoNumero * u, kNumero * u);
+    testoNumero->color = {1, 0.99f, 0.94f, 0.55f};
+    mazzo->testonumero = testoNumero;
 
     const Vec2 pannello = kPannello * u;
     GameObject* perso =
