@@ -121,7 +121,7 @@ constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
 // The deal's number, small and faint at the foot of the screen: below the end panels, clear of
 // the deck's row and of everything that moves.
-constexpr Vec2 kNumero{3.6f, 0.4f};
+constexpr Vec2 kNumero{3.0f, 0.4f};
 constexpr float kCorpoNumero = 0.24f;
 
 void costruisciGioco(Engine& e) {
