@@ -99,6 +99,109 @@ Module.mzPagina = {
     return punto;
   },
 
+  // And the box of what it shows, in CSS pixels of the page (null when there is none).
+  riquadro: function (nome) {
+    var n = lengthBytesUTF8(nome) + 1;
+    var testo = _malloc(n);
+    var box = _malloc(16);
+    stringToUTF8(nome, testo, n);
+    var c = Module.canvas;
+    var r = c.getBoundingClientRect();
+    var sx = r.width / c.width, sy = r.height / c.height;
+    var f = box >> 2;
+    var trovato = _mz_web_riquadro(testo, box);
+    var esito = trovato
+      ? {
+          left: r.left + HEAPF32[f] * sx,
+          top: r.top + HEAPF32[f + 1] * sy,
+          right: r.left + HEAPF32[f + 2] * sx,
+          bottom: r.top + HEAPF32[f + 3] * sy,
+        }
+      : null;
+    _free(testo);
+    _free(box);
+    return esito;
+  },
+
+  // The share control. On the table it hands the link to the table's deal (the page's address
+  // with ?partita=N) to the system's share sheet, or copies it where there is none, and says so.
+  partita: 0,
+  collegamento: function (numero) {
+    return location.origin + location.pathname + "?partita=" + numero;
+  },
+  // Shows the control while a table is on screen, beside its number in the bottom left corner.
+  aggiornaCondividi: function () {
+    var bottone = document.getElementById("condividi");
+    var numero = Module.canvas.hidden ? 0 : _mz_web_partita();
+    var dove = numero ? this.dove("NumeroPartita") : null;
+    this.partita = numero;
+    if (!dove) {
+      bottone.hidden = true;
+      return;
+    }
+    var r = Module.canvas.getBoundingClientRect();
+    var lato = 44;
+    var margine = Math.max(4, r.width * 0.02);
+    bottone.style.left = r.left + margine + "px";
+    bottone.style.top = Math.min(dove.y - lato / 2, r.bottom - lato - margine / 2) + "px";
+    bottone.hidden = false;
+  },
+  condividi: function () {
+    var numero = this.partita;
+    if (!numero) return;
+    var link = this.collegamento(numero);
+    var pagina = this;
+    if (navigator.share) {
+      navigator
+        .share({ title: "Mazzetti", text: "Mazzetti, partita " + numero, url: link })
+        .catch(function (e) {
+          // The player closed the sheet: nothing to say. Any other refusal: copy instead.
+          if (!e || e.name !== "AbortError") pagina.copia(link);
+        });
+      return;
+    }
+    this.copia(link);
+  },
+  copia: function (link) {
+    var pagina = this;
+    function aMano() {
+      // The old way, for a page served without https, where the clipboard's interface is absent.
+      var testo = document.createElement("textarea");
+      testo.value = link;
+      testo.setAttribute("readonly", "");
+      testo.style.position = "fixed";
+      testo.style.opacity = "0";
+      document.body.appendChild(testo);
+      testo.select();
+      var fatto = false;
+      try {
+        fatto = document.execCommand("copy");
+      } catch (e) {
+        fatto = false;
+      }
+      document.body.removeChild(testo);
+      // Nothing could copy it: the link itself is shown, to be copied by hand.
+      pagina.avvisa(fatto ? "Link copiato" : link, fatto ? 2500 : 8000);
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(link).then(function () {
+        pagina.avvisa("Link copiato", 2500);
+      }, aMano);
+    else aMano();
+  },
+  avvisa: function (testo, ms) {
+    var avviso = document.getElementById("avviso");
+    var b = document.getElementById("condividi").getBoundingClientRect();
+    avviso.textContent = testo;
+    avviso.hidden = false;
+    avviso.style.left = b.right + 8 + "px";
+    avviso.style.top = b.top + b.height / 2 - avviso.offsetHeight / 2 + "px";
+    clearTimeout(this.finitoAvviso);
+    this.finitoAvviso = setTimeout(function () {
+      avviso.hidden = true;
+    }, ms);
+  },
+
   copioneFinito: function (stato) {
     document.documentElement.dataset.copione = String(stato);
     console.log("mazzetti: script ended with status " + stato);
@@ -116,7 +219,16 @@ Module.mzPagina = {
 // When the game's code was ready and when main() began, for the page's start figures.
 Module.onRuntimeInitialized = function () {
   Module.mzPagina.principale = performance.now();
+  // A few times a second is enough to follow the scenes; it costs the frames nothing.
+  setInterval(function () {
+    Module.mzPagina.aggiornaCondividi();
+  }, 250);
 };
+document.getElementById("condividi").addEventListener("click", function () {
+  Module.mzPagina.condividi();
+  // The keys go back to the game.
+  this.blur();
+});
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   Module.mzPagina.avvio = performance.now();
