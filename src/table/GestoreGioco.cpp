@@ -386,7 +386,7 @@ void GestoreGioco::consegna() {
     animazione = false;
     for (size_t i = 0; i < 4; ++i)
         if (mazzetti[i]) mazzetti[i]->setPosition(disposizione::kPile[i]);
-    if (m) m->startSequence("Distribuisci");
+    if (m) m->distribuisciDopoRaccolta();
 }
 
 void GestoreGioco::describe(FieldWriter& w) const {

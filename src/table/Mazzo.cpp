@@ -48,13 +48,26 @@ void Mazzo::onPress() {
     if (!gestore || !gestore->comandi || n <= 0) return;
     // A card of the last deal still on its way may yet complete a four, whose removal takes the
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
-    if (gestore->tavoloOccupato()) return;
+    // The deal a gather starts lays its cards on empty piles, where no four can form: during it
+    // a tap starts a second deal beside it, and only a count under way is waited for.
+    const bool occupato = distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0
+                                                    : gestore->tavoloOccupato();
+    if (occupato) return;
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
 }
 
+void Mazzo::distribuisciDopoRaccolta() {
+    prossimadopoRaccolta = true;
+    startSequence("Distribuisci");
+}
+
 Sequence Mazzo::Distribuisci() {
+    const bool dopoRaccolta = prossimadopoRaccolta;
+    prossimadopoRaccolta = false;
+    ++distribuzioniincorso;
+    if (dopoRaccolta) ++distribuzioniraccolta;
     finedistribuzione = false;
     for (int i = 0; i < 4; ++i) {
         if (n < 1) continue;
@@ -75,7 +88,11 @@ Sequence Mazzo::Distribuisci() {
         }
     }
     co_await wait(0.5);
-    finedistribuzione = true;
+    --distribuzioniincorso;
+    if (dopoRaccolta) --distribuzioniraccolta;
+    // Cards take presses once no deal is under way: with two deals side by side, when the later
+    // one ends.
+    finedistribuzione = distribuzioniincorso == 0;
     collisore(&object(), true);
 }
 

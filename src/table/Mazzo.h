@@ -41,10 +41,17 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     void describe(FieldWriter& w) const override;
 
     Sequence Distribuisci();
+    // Starts Distribuisci as the deal that follows a gather (the hand-over's last step).
+    void distribuisciDopoRaccolta();
 
   private:
     // The first pass's draws, from this game's own generator.
     Random caso;
+    // Runs of Distribuisci under way, and how many of them follow a gather; the next run to
+    // start follows one.
+    std::int32_t distribuzioniincorso = 0;
+    std::int32_t distribuzioniraccolta = 0;
+    bool prossimadopoRaccolta = false;
 
     void daiCarta(int i);
 };
