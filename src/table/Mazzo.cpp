@@ -2,6 +2,7 @@
 
 #include "Visibilita.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Carta.h"
@@ -50,8 +51,8 @@ void Mazzo::onPress() {
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
     // The deal a gather starts lays its cards on empty piles, where no four can form: during it
     // a tap starts a second deal beside it, and only a count under way is waited for.
-    const bool occupato = distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0
-                                                    : gestore->tavoloOccupato();
+    const bool occupato =
+        distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0 : gestore->tavoloOccupato();
     if (occupato) return;
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
@@ -139,6 +140,15 @@ void Mazzo::daiCarta(int i) {
 
     if (n == 2) mostraConOmbra(object().child(object().childCount() - 2), false);
     if (n == 1) mostraConOmbra(object().child(object().childCount() - 1), false);
+}
+
+std::vector<const GameObject*> Mazzo::prossime() const {
+    const std::size_t quante = std::min(carte.size(), static_cast<std::size_t>(std::max(n, 0)));
+    std::vector<const GameObject*> restanti(carte.begin(),
+                                            carte.begin() + static_cast<std::ptrdiff_t>(quante));
+    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    if (r && r->fineprimogiro) return {restanti.rbegin(), restanti.rend()};
+    return partita::inOrdine(caso, std::move(restanti));
 }
 
 void Mazzo::describe(FieldWriter& w) const {

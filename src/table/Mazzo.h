@@ -43,6 +43,9 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     Sequence Distribuisci();
     // Starts Distribuisci as the deal that follows a gather (the hand-over's last step).
     void distribuisciDopoRaccolta();
+    // The templates left in the deck in the order it will deal them: in the first pass, by the
+    // draws this game's generator has still to make; after a redeal, from the last entry back.
+    std::vector<const GameObject*> prossime() const;
 
   private:
     // The first pass's draws, from this game's own generator.

@@ -32,12 +32,12 @@ Random generatore(std::int32_t numero);
 // How the table writes the number.
 std::string testo(std::int32_t numero);
 
-// The cards of a deck held in `mazzo`'s order, in the order the first pass of game `numero` takes
-// them out: each card is drawn uniformly among those left, and the gap it leaves is closed
-// keeping the others' order, as the deck does with its templates.
+// The cards of a deck held in `mazzo`'s order, in the order the first pass takes them out with the
+// draws of `caso` (a copy of a game's generator tells the cards still to come): each card is
+// drawn uniformly among those left, and the gap it leaves is closed keeping the others' order,
+// as the deck does with its templates.
 template <class T>
-std::vector<T> inOrdine(std::int32_t numero, std::vector<T> mazzo) {
-    Random caso = generatore(numero);
+std::vector<T> inOrdine(Random caso, std::vector<T> mazzo) {
     std::vector<T> fuori;
     fuori.reserve(mazzo.size());
     while (!mazzo.empty()) {
@@ -47,6 +47,11 @@ std::vector<T> inOrdine(std::int32_t numero, std::vector<T> mazzo) {
         mazzo.erase(mazzo.begin() + static_cast<std::ptrdiff_t>(k));
     }
     return fuori;
+}
+// The same for the draws game `numero` makes from its first.
+template <class T>
+std::vector<T> inOrdine(std::int32_t numero, std::vector<T> mazzo) {
+    return inOrdine(generatore(numero), std::move(mazzo));
 }
 
 // The 40 cards by name ("7D", "10S"), in the order game `numero` deals them from the full deck,
