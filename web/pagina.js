@@ -81,46 +81,35 @@ Module.mzPagina = {
     return UTF8ToString(_mz_web_scena());
   },
   dove: function (nome) {
-    var n = lengthBytesUTF8(nome) + 1;
-    var testo = _malloc(n);
-    var xy = _malloc(8);
-    stringToUTF8(nome, testo, n);
-    var c = Module.canvas;
-    var r = c.getBoundingClientRect();
-    var trovato = _mz_web_dove(testo, xy);
-    var punto = trovato
-      ? {
-          x: r.left + (HEAPF32[xy >> 2] * r.width) / c.width,
-          y: r.top + (HEAPF32[(xy >> 2) + 1] * r.height) / c.height,
-        }
-      : null;
-    _free(testo);
-    _free(xy);
-    return punto;
+    var v = this.puntiDi(_mz_web_dove, nome, 1);
+    return v && { x: v[0].x, y: v[0].y };
   },
-
   // And the box of what it shows, in CSS pixels of the page (null when there is none).
   riquadro: function (nome) {
+    var v = this.puntiDi(_mz_web_riquadro, nome, 2);
+    return v && { left: v[0].x, top: v[0].y, right: v[1].x, bottom: v[1].y };
+  },
+  // Asks the game's `funzione` for `quanti` points of the object `nome` on the canvas, and gives
+  // them in CSS pixels of the page, or null when there is no such object.
+  puntiDi: function (funzione, nome, quanti) {
     var n = lengthBytesUTF8(nome) + 1;
     var testo = _malloc(n);
-    var box = _malloc(16);
+    var xy = _malloc(8 * quanti);
     stringToUTF8(nome, testo, n);
     var c = Module.canvas;
     var r = c.getBoundingClientRect();
-    var sx = r.width / c.width, sy = r.height / c.height;
-    var f = box >> 2;
-    var trovato = _mz_web_riquadro(testo, box);
-    var esito = trovato
-      ? {
-          left: r.left + HEAPF32[f] * sx,
-          top: r.top + HEAPF32[f + 1] * sy,
-          right: r.left + HEAPF32[f + 2] * sx,
-          bottom: r.top + HEAPF32[f + 3] * sy,
-        }
-      : null;
+    var punti = null;
+    if (funzione(testo, xy)) {
+      punti = [];
+      for (var i = 0; i < quanti; ++i)
+        punti.push({
+          x: r.left + (HEAPF32[(xy >> 2) + 2 * i] * r.width) / c.width,
+          y: r.top + (HEAPF32[(xy >> 2) + 2 * i + 1] * r.height) / c.height,
+        });
+    }
     _free(testo);
-    _free(box);
-    return esito;
+    _free(xy);
+    return punti;
   },
 
   // The share control. On the table it hands the link to the table's deal (the page's address
