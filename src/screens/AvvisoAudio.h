@@ -9,7 +9,7 @@ namespace mz {
 class AvvisoAudio final : public Avviso<AvvisoAudio> {
   public:
     static constexpr const char* kTypeName = "AvvisoAudio";
-    static constexpr const char* kDidascalia = "AvvisoAudio";
+    static constexpr const char* kDidascalia = "AvvisoSenzaSuono";
     static constexpr Chiave kChiave{"avviso.audio"};
     static constexpr int kRiga = 1;
 

@@ -33,7 +33,7 @@ inline constexpr Voce kInglese[] = {
     {"statistiche.difficile", "Hard"},
     {"statistiche.chiudi", "Close"},
 
-    {"vota.titolo", "Do you like Mazzetti?"},
+    {"vota.titolo", "Like Mazzetti?"},
     {"vota.domanda", "Rate it in the store: you help other players find the game."},
     {"vota.piuTardi", "Later"},
     {"vota.votaOra", "Rate now"},
