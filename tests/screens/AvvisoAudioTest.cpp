@@ -10,37 +10,22 @@
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/AvvisoSalvataggio.h"
+#include "screens/Guasti.h"
 #include "settings/Chiavi.h"
 
 namespace mz::test::screens {
 namespace {
-
-// A sound device that could not be opened: it plays nothing, as the window's does then.
-class AudioMuto final : public AudioDevice {
-  public:
-    void play(int, const AudioClip*, bool, float) override {}
-    void stop(int) override {}
-    bool isPlaying(int) const override { return false; }
-    bool silent() const override { return muto; }
-    bool muto = true;
-};
-
-// A store that cannot save, for both notices at once.
-class StoreGuasto final : public KeyValueStore {
-  public:
-    std::int32_t read(const std::string& k) override { return valori.read(k); }
-    void write(const std::string& k, std::int32_t v) override { valori.write(k, v); }
-    std::int32_t increment(const std::string& k) override { return valori.increment(k); }
-    bool savingFailed() const override { return guasto; }
-    MemoryStore valori{{{"GDPR", 1}}};
-    bool guasto = false;
-};
 
 struct AvvisoAudioTest : ::testing::Test {
     HeadlessHost host;
     AudioMuto audio;
     StoreGuasto store;
     std::unique_ptr<Engine> engine;
+
+    AvvisoAudioTest() {
+        store.guasto = false;
+        store.valori.write(chiavi::GDPR, 1);
+    }
 
     void avvia() {
         engine = std::make_unique<Engine>(host, audio, store);

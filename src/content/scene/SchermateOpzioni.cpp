@@ -53,6 +53,20 @@ Riga rigaSuono(Engine& e, const Misure& m, const std::string& nome, const std::s
     return riga(e, m, nome, didascalia, y, kRigaSuoni, acceso, acceso * 0.75f);
 }
 
+// A choice among a few (a deck style, a language): a button on the left and, right of it, the
+// tick that shows while it is the one in use, hidden until the screen's creation ticks one.
+GameObject* scelta(Engine& e, const Misure& m, const std::string& nome,
+                   const std::string& didascalia, const std::string& spunta, float y,
+                   std::function<void()> onClick, UiImage*& immagineSpunta) {
+    GameObject* b = bottone(e, nome, didascalia, {m.cx(243), y}, m.px(270, 67), m.carattere(),
+                            std::move(onClick));
+    const float lato = m.px(54);
+    immagineSpunta =
+        immagine(e, spunta, figure::spunta, {m.cx(443), y}, {lato, lato})->get<UiImage>();
+    immagineSpunta->enabled = false;
+    return b;
+}
+
 }  // namespace
 
 void scenaOpzioni(Engine& e) {
@@ -67,8 +81,6 @@ void scenaOpzioni(Engine& e) {
     testo(e, "TitoloCarte", testo(l, "opzioni.carte"), m.carattere(), {m.x(0.5f), m.y(0.82f)},
           m.px(432, 48));
     const float px = m.carattere();
-    const Vec2 b = m.px(270, 67);
-    const float lato = m.px(54);
     struct Stile {
         const char* nome;
         Chiave didascalia;
@@ -86,14 +98,9 @@ void scenaOpzioni(Engine& e) {
     int i = 1;
     for (const Stile& s : stili) {
         auto gestore = s.gestore;
-        bottone(e, s.nome, testo(l, s.didascalia), {m.cx(243), m.y(s.y)}, b, px,
-                [g, gestore] { (g->*gestore)(); });
-        auto* spunta = immagine(e, "Spunta" + std::to_string(i++), figure::spunta,
-                                {m.cx(443), m.y(s.y)}, {lato, lato})
-                           ->get<UiImage>();
-        // Hidden until the screen's creation ticks the style in use.
-        spunta->enabled = false;
-        g->*s.spunta = spunta;
+        scelta(
+            e, m, s.nome, testo(l, s.didascalia), "Spunta" + std::to_string(i++), m.y(s.y),
+            [g, gestore] { (g->*gestore)(); }, g->*s.spunta);
     }
     testo(e, "TitoloSuoni", testo(l, "opzioni.suoni"), m.carattere(), {m.x(0.5f), m.y(0.46f)},
           m.px(432, 48));
@@ -186,17 +193,12 @@ void scenaAltreOpzioni(Engine& e) {
          0.325f},
         {"Inglese", "lingua.inglese", &AltreOpzioni::Inglese, &AltreOpzioni::spuntaInglese, 0.24f},
     };
-    const float lato = m.px(54);
     for (const Voce& v : lingue) {
         auto gestore = v.gestore;
-        traduciBottone(bottone(e, v.nome, testo(l, v.didascalia), {m.cx(243), m.y(v.y)},
-                               m.px(270, 67), m.carattere(), [g, gestore] { (g->*gestore)(); }),
+        traduciBottone(scelta(
+                           e, m, v.nome, testo(l, v.didascalia), std::string("Spunta") + v.nome,
+                           m.y(v.y), [g, gestore] { (g->*gestore)(); }, g->*v.spunta),
                        v.didascalia);
-        auto* spunta = immagine(e, std::string("Spunta") + v.nome, figure::spunta,
-                                {m.cx(443), m.y(v.y)}, {lato, lato})
-                           ->get<UiImage>();
-        spunta->enabled = false;
-        g->*v.spunta = spunta;
     }
     GameObject* indietro =
         traduciBottone(bottone(e, "Indietro", testo(l, "comune.indietro"), {m.x(0.5f), m.y(0.12f)},

@@ -20,29 +20,13 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "screens/AvvisoAudio.h"
 #include "screens/AvvisoSalvataggio.h"
+#include "screens/Guasti.h"
 #include "settings/Chiavi.h"
 #include "settings/Testi.h"
 #include "table/NomiScene.h"
 
 namespace mz {
 namespace {
-
-// A device that could not be opened and a store that cannot save: both notices are due.
-class AudioMuto final : public AudioDevice {
-  public:
-    void play(int, const AudioClip*, bool, float) override {}
-    void stop(int) override {}
-    bool isPlaying(int) const override { return false; }
-    bool silent() const override { return true; }
-};
-class StoreGuasto final : public KeyValueStore {
-  public:
-    std::int32_t read(const std::string& k) override { return valori.read(k); }
-    void write(const std::string& k, std::int32_t v) override { valori.write(k, v); }
-    std::int32_t increment(const std::string& k) override { return valori.increment(k); }
-    bool savingFailed() const override { return true; }
-    MemoryStore valori;
-};
 
 // Whether a text on screen is that language's: a line of its catalogue, paragraphs of it parted
 // by empty lines (the rules), or a figure the game writes itself (counts, shares, the clock).
@@ -77,9 +61,11 @@ class TestiTest : public ::testing::Test {
 
     // What is wrong with the texts of `scena` in `lingua`, one fault a line.
     std::string difetti(Lingua lingua, const char* scena) {
+        // A sound device that could not be opened and a store that cannot save: both notices
+        // are due.
         HeadlessHost host;
-        AudioMuto audio;
-        StoreGuasto store;
+        test::AudioMuto audio;
+        test::StoreGuasto store;
         store.valori.write(chiavi::Lingua, static_cast<std::int32_t>(lingua));
         Engine e(host, audio, store);
         e.setScreenSize(W, H);
