@@ -1,9 +1,36 @@
 // The page's side of the game, run before the game's own code (emscripten's --pre-js): the
 // store's folder kept in IndexedDB, sound that starts at the first tap and sleeps in a hidden
-// tab, the page that says the game is closed, and the figures of its frames.
+// tab, the page that says the game is closed, its texts in the game's language, and the figures
+// of its frames.
 Module.canvas = document.getElementById("canvas");
 
 Module.mzPagina = {
+  // The page's texts come from the game's catalogues (Module.mzTesti, written when the page is
+  // built), in the language the game last chose: the game says which at its start and at every
+  // change, and the browser keeps it for the next visit, whose page speaks it before the game
+  // has started.
+  lingua: "it",
+  // A text of the page; the Italian one where the language lacks it.
+  testo: function (chiave) {
+    var testi = Module.mzTesti[this.lingua] || {};
+    return chiave in testi ? testi[chiave] : Module.mzTesti.it[chiave];
+  },
+  usaLingua: function (lingua) {
+    this.lingua = lingua in Module.mzTesti ? lingua : "it";
+    try {
+      localStorage.setItem("mazzetti.lingua", this.lingua);
+    } catch (e) {
+      // A browser that keeps nothing for the site: the page speaks the game's language anyway.
+    }
+    document.documentElement.lang = this.lingua;
+    var pagina = this;
+    document.querySelectorAll("[data-testo]").forEach(function (e) {
+      var t = pagina.testo(e.dataset.testo);
+      if (e.tagName === "META") e.content = t;
+      else e.textContent = t;
+    });
+  },
+
   // The store's folder is copied to IndexedDB after each write, one copy at a time: a write
   // during a copy is taken by the next one, started when that one ends.
   salvataggioFallito: false,
@@ -112,6 +139,16 @@ Module.mzPagina = {
     document.documentElement.dataset.chiuso = "1";
   },
 };
+
+(function () {
+  var lingua = "it";
+  try {
+    lingua = localStorage.getItem("mazzetti.lingua") || "it";
+  } catch (e) {
+    // Nothing kept: the game's default.
+  }
+  Module.mzPagina.usaLingua(lingua);
+})();
 
 // When the game's code was ready and when main() began, for the page's start figures.
 Module.onRuntimeInitialized = function () {

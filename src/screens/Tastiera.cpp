@@ -33,7 +33,7 @@ std::vector<GameObject*> Tastiera::raggiungibili() const {
     return bottoni;
 }
 
-std::vector<GameObject*> Tastiera::aggiorna() {
+std::vector<GameObject*> Tastiera::aggiorna(bool chiesto) {
     // A pointer's player with no focus left over: nothing to look for, every frame.
     if (!fuoco && !ctx().keyboardInUse()) {
         posaAnello();
@@ -49,7 +49,7 @@ std::vector<GameObject*> Tastiera::aggiorna() {
     constexpr size_t kRicordati = 8;
     if (lasciati.size() > kRicordati)
         lasciati.erase(lasciati.begin(), lasciati.end() - static_cast<std::ptrdiff_t>(kRicordati));
-    if (!fuoco && ctx().keyboardInUse() && !bottoni.empty()) {
+    if (!fuoco && ctx().keyboardInUse() && !bottoni.empty() && (daSolo || chiesto)) {
         fuoco = bottoni.front();
         for (auto it = lasciati.rbegin(); it != lasciati.rend(); ++it)
             if (tra(bottoni, *it)) {
@@ -134,7 +134,7 @@ bool Tastiera::onKey(Key key) {
     // The ring as the player last saw it: a first key only shows where the focus is.
     const auto* anello = object().get<UiImage>();
     const bool visto = anello && anello->enabled;
-    const std::vector<GameObject*> bottoni = aggiorna();
+    const std::vector<GameObject*> bottoni = aggiorna(navigazione);
     if (!visto || !fuoco) return true;
     if (clic) {
         e.clickButton(*fuoco);

@@ -74,13 +74,15 @@ GameObject* fondoScuro(Engine& e, const Misure& m) {
     return o;
 }
 
-GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro) {
+GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro, bool daSolo) {
     GameObject* o = e.create("Tastiera");
     auto* anello = o->add<UiImage>(Picture{figure::fuoco}, Vec2{0, 0});
     // It only shows where the focus is: presses go to the button under it.
     anello->catchesPointer = false;
     anello->enabled = false;
-    o->add<Tastiera>()->indietro = std::move(indietro);
+    auto* tastiera = o->add<Tastiera>();
+    tastiera->indietro = std::move(indietro);
+    tastiera->daSolo = daSolo;
     return o;
 }
 

@@ -812,6 +812,18 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
     if (!measuring_) ++stats_.quadsDrawn;
 }
 
+Vec2 SdlRenderer::textExtent(const GameObject& o, const UiText& t) {
+    // As drawUiText, with the view at the scene's own size.
+    const Vec3 scale = glm::abs(o.lossyScale());
+    const float step = textScaleStep(scale.y);
+    const int px = static_cast<int>(std::lround(t.fontSize * step));
+    const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step));
+    if (px <= 0 || wrap <= 0 || t.text.empty()) return {0, 0};
+    const Cached* c = text(t, px, wrap);
+    if (!c) return {0, 0};
+    return {c->w * scale.x / step, c->h * scale.y / step};
+}
+
 // ---------------------------------------------------------------- caches
 
 const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,

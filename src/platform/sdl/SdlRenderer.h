@@ -119,6 +119,11 @@ class SdlRenderer final : public Renderer {
     // The regions of output pixels the last drawn frame drew; empty when it drew the whole output.
     const std::vector<SDL_Rect>& damage() const { return damage_; }
 
+    // The size in screen pixels that a text on this object takes when drawn on a screen of the
+    // scene's own size, laid out by the same call that draws it (long text wraps at its box's
+    // width); zero when it cannot be laid out. For checking that every text fits its box.
+    Vec2 textExtent(const GameObject& o, const UiText& t);
+
     // The renderer's current pixels (call before presenting), written as a PNG.
     bool saveScreenshot(const std::string& pngPath);
     // The current pixels as 0xAARRGGBB, row by row from the top; false if they cannot be read.
