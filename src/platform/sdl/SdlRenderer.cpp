@@ -1206,9 +1206,20 @@ const SdlRenderer::Cached* SdlRenderer::text(const UiText& t, int px, int wrap) 
     TTF_SetFontWrappedAlign(f, t.align == UiText::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : t.align == UiText::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+    // The box was measured at the size asked for, the text is drawn at whole pixels: a word that
+    // ends up wider than the box would be cut in two by the wrapping, so the box widens to the
+    // widest word instead (wrapped text may run a little past its box).
+    int wrapAt = wrap;
+    for (size_t start = 0; start < t.text.size();) {
+        const size_t end = std::min(t.text.find_first_of(" \n", start), t.text.size());
+        int ww = 0, wh = 0;
+        if (end > start && TTF_SizeUTF8(f, t.text.substr(start, end - start).c_str(), &ww, &wh) == 0)
+            wrapAt = std::max(wrapAt, ww);
+        start = end + 1;
+    }
     // White, tinted by the vertex colour when drawn, so a fading text keeps its texture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapAt));
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;

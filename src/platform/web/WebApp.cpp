@@ -20,6 +20,8 @@ EM_JS(void, mz_web_frame,
       (double start, double own, double end, int held, int painted, int texts, int slices,
        int ahead, double bytes),
       { Module.mzPagina.fotogramma(start, own, end, held, painted, texts, slices, ahead, bytes); });
+// Whether the page holds the game still (web/pagina.js).
+EM_JS(int, mz_web_paused, (), { return Module.mzPagina.inPausa ? 1 : 0; });
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
@@ -56,7 +58,8 @@ void WebApp::frame() {
         end();
         return;
     }
-    if (!sdl_.visible()) {
+    // A hidden page, or one whose game the page has paused (a phone on its side), stands still.
+    if (!sdl_.visible() || mz_web_paused()) {
         lastStep_ = start;
         return;
     }
