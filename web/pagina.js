@@ -118,6 +118,61 @@ Module.mzPagina = {
   inPausa: false,
 };
 
+// The canvas: frames drawn without WebGL are put on it here; a canvas whose WebGL context is
+// lost is replaced by a fresh one (the game makes its window anew on it).
+Module.mzTela = {
+  persa: false,
+  rifatte: 0,
+  contesto: null,
+  guarda: function (tela) {
+    tela.addEventListener("webglcontextlost", function (e) {
+      e.preventDefault();
+      Module.mzTela.persa = true;
+    });
+  },
+  nuova: function () {
+    var vecchia = Module.canvas;
+    var tela = vecchia.cloneNode(false);
+    vecchia.replaceWith(tela);
+    Module.canvas = tela;
+    this.persa = false;
+    this.rifatte++;
+    this.guarda(tela);
+  },
+  mostra: function (pixel, w, h, riquadri, n) {
+    var tela = Module.canvas;
+    if (tela.width !== w || tela.height !== h) {
+      tela.width = w;
+      tela.height = h;
+      n = 0;
+    }
+    if (!this.contesto || this.contesto.canvas !== tela) this.contesto = tela.getContext("2d");
+    if (!this.contesto) return;
+    document.documentElement.dataset.disegno = "2d";
+    var immagine = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixel, w * h * 4), w, h);
+    if (n === 0) this.contesto.putImageData(immagine, 0, 0);
+    for (var i = 0; i < n; ++i) {
+      var r = (riquadri >> 2) + 4 * i;
+      this.contesto.putImageData(immagine, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
+  },
+};
+Module.mzTela.guarda(Module.canvas);
+// The pixel ratio changes with the browser's zoom without a resize of the window, which is when
+// the game looks at the canvas's size again: it is told.
+(function () {
+  function guarda() {
+    var q = window.matchMedia("(resolution: " + window.devicePixelRatio + "dppx)");
+    var cambiato = function () {
+      q.removeEventListener("change", cambiato);
+      window.dispatchEvent(new Event("resize"));
+      guarda();
+    };
+    q.addEventListener("change", cambiato);
+  }
+  if (window.matchMedia) guarda();
+})();
+
 // The game's code, compiled as it downloads (the page began it, web/index.html); where that
 // could not be done, fetched and compiled whole.
 if (window.MZ_AVVIO && MZ_AVVIO.compilato) {

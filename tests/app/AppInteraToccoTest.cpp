@@ -10,8 +10,8 @@ namespace mz::test::app {
 namespace {
 
 struct Telefono {
-    int w, h;      // CSS pixels
-    float ratio;   // device pixels per CSS pixel
+    int w, h;     // CSS pixels
+    float ratio;  // device pixels per CSS pixel
 };
 
 class AppInteraToccoTest : public AppIntera, public ::testing::WithParamInterface<Telefono> {

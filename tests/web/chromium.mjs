@@ -169,8 +169,8 @@ export class Tab {
   }
 }
 
-// Starts the browser; close() ends it and removes its profile.
-export async function launch({ profile = undefined } = {}) {
+// Starts the browser, with `extra` flags beside its own; close() ends it and removes its profile.
+export async function launch({ profile = undefined, extra = [] } = {}) {
   if (!existsSync(kChromium)) throw new Error(`no browser at ${kChromium} (Debian package chromium)`);
   const dir = profile ?? mkdtempSync(path.join(tmpdir(), "mz-chromium-"));
   const args = [
@@ -192,6 +192,7 @@ export async function launch({ profile = undefined } = {}) {
     "--autoplay-policy=user-gesture-required",
     "--mute-audio",
   ];
+  args.push(...extra);
   // Root cannot have the browser's sandbox.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   // A profile used before still names the port of its last browser.

@@ -65,6 +65,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
                 std::string_view(info.name) == "software";
 }
 
+void SdlRenderer::setOutput(SDL_Renderer* renderer, SDL_Surface* target) {
+    for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
+    pictures_.clear();
+    texts_.clear();
+    renderer_ = renderer;
+    target_ = target;
+    valid_ = false;
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    retained_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+}
+
 SdlRenderer::~SdlRenderer() {
     for (Painting& p : unfinished_) dropPainting(p);
     dropPainting(ahead_);
@@ -1213,7 +1228,8 @@ const SdlRenderer::Cached* SdlRenderer::text(const UiText& t, int px, int wrap) 
     for (size_t start = 0; start < t.text.size();) {
         const size_t end = std::min(t.text.find_first_of(" \n", start), t.text.size());
         int ww = 0, wh = 0;
-        if (end > start && TTF_SizeUTF8(f, t.text.substr(start, end - start).c_str(), &ww, &wh) == 0)
+        if (end > start &&
+            TTF_SizeUTF8(f, t.text.substr(start, end - start).c_str(), &ww, &wh) == 0)
             wrapAt = std::max(wrapAt, ww);
         start = end + 1;
     }
