@@ -204,6 +204,8 @@ try {
       await tapOn(other, "Menu");
       await waitForScene(other, "Menu", 5);
       await other.until("!document.getElementById('aggiorna').hidden", 5, "the offer on the menu");
+      await browser.connection.send("Target.activateTarget", { targetId: other.targetId });
+      await sleep(500);
       writeFileSync(path.join(work, "nuova-versione.png"), await other.screenshot());
       const waiting = "navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)";
       assert.equal(await other.eval(waiting), true, "taken before the tap");
@@ -281,9 +283,11 @@ try {
     await tapOn(tab, "Ok");
     await waitForScene(tab, "Menu", 10);
     await sleep(1500);
+    // The browser's zoom: the same screen, fewer or more CSS pixels on it.
     for (const ratio of [1.5, 1, kRatio]) {
-      await tab.emulatePhone(kWidth, kHeight, ratio);
-      await tab.until(`Module.canvas.width === ${Math.floor(kWidth * ratio)}`, 5, `the canvas at ${ratio}`);
+      const w = Math.round((kWidth * kRatio) / ratio), h = Math.round((kHeight * kRatio) / ratio);
+      await tab.emulatePhone(w, h, ratio);
+      await tab.until(`Module.canvas.width === ${Math.floor(w * ratio)}`, 5, `the canvas at ${ratio}`);
       await sleep(800);
       const menu = await picture(tab);
       assertDrawn(menu, `the menu at ${ratio}`);
