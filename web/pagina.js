@@ -279,7 +279,9 @@ Module.mzVersioni = {
         if (!sw) return;
         function pronto() {
           // The first version of all starts at once; a later one waits for the tap.
-          if (sw.state === "installed" && navigator.serviceWorker.controller) versioni.pronta = sw;
+          if (sw.state !== "installed" || !navigator.serviceWorker.controller || versioni.pronta) return;
+          versioni.pronta = sw;
+          versioni.offri();
         }
         sw.addEventListener("statechange", pronto);
         pronto();
@@ -299,12 +301,14 @@ Module.mzVersioni = {
       bottone.disabled = true;
       versioni.pronta.postMessage({ mazzetti: "attiva" });
     });
-    // Shown on the menu alone, with the game on screen.
+  },
+  // From a version made ready on: the offer, shown on the menu alone, with the game on screen.
+  offri: function () {
+    var bottone = document.getElementById("aggiorna");
+    document.documentElement.dataset.nuovaVersione = "1";
     setInterval(function () {
-      var mostra = !!versioni.pronta && !Module.canvas.hidden && !Module.mzPagina.inPausa &&
-        Module.mzPagina.scena() === "Menu";
+      var mostra = !Module.canvas.hidden && !Module.mzPagina.inPausa && Module.mzPagina.scena() === "Menu";
       if (bottone.hidden === mostra) bottone.hidden = !mostra;
-      document.documentElement.dataset.nuovaVersione = versioni.pronta ? "1" : "0";
     }, 250);
   },
 };

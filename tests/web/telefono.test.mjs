@@ -62,6 +62,17 @@ async function toTheMenu(tab) {
   await waitForScene(tab, "Menu", 10);
   await sleep(1500);
 }
+// The page opened again, consent given before: on to the menu, the rating prompt put off if it
+// comes down.
+async function openAgain(tab) {
+  await tab.navigate(base);
+  await waitForScene(tab, "Menu", 20);
+  await sleep(2500);
+  if (await tab.eval("!!Module.mzPagina.dove('No')")) {
+    await tapOn(tab, "No");
+    await sleep(1500);
+  }
+}
 async function toTheTable(tab) {
   await tapOn(tab, "Gioca");
   await waitForScene(tab, "Difficoltà");
@@ -106,14 +117,7 @@ try {
   });
 
   await t.step("the closed page shows no canvas, and the page may be zoomed", async () => {
-    await tab.navigate(base);
-    await waitForScene(tab, "Menu", 20);
-    await sleep(2500);
-    // The rating prompt, if it is down, is put off first.
-    if (await tab.eval("!!Module.mzPagina.dove('No')")) {
-      await tapOn(tab, "No");
-      await sleep(1500);
-    }
+    await openAgain(tab);
     await tapOn(tab, "Esci");
     await tab.until("document.documentElement.dataset.chiuso === '1'", 10, "the closed page");
     const shown = await tab.eval(`({ canvas: getComputedStyle(Module.canvas).display,
@@ -125,13 +129,7 @@ try {
   });
 
   await t.step("a phone on its side is asked to turn back, the game still; the table survives", async () => {
-    await tab.navigate(base);
-    await waitForScene(tab, "Menu", 20);
-    await sleep(2500);
-    if (await tab.eval("!!Module.mzPagina.dove('No')")) {
-      await tapOn(tab, "No");
-      await sleep(1500);
-    }
+    await openAgain(tab);
     await toTheTable(tab);
     await tapOn(tab, "Mazzo");
     await sleep(2500);
@@ -283,18 +281,21 @@ try {
     await tapOn(tab, "Ok");
     await waitForScene(tab, "Menu", 10);
     await sleep(1500);
-    // The browser's zoom: the same screen, fewer or more CSS pixels on it.
-    for (const ratio of [1.5, 1, kRatio]) {
+    // The browser's zoom: the same screen, fewer or more CSS pixels on it. At each ratio the
+    // screen is filled and a tap lands where it is seen.
+    for (const [ratio, button, next] of [[1.5, "Regole", "Regole"], [1, "Indietro", "Menu"],
+      [kRatio, "Opzioni", "Opzioni"]]) {
       const w = Math.round((kWidth * kRatio) / ratio), h = Math.round((kHeight * kRatio) / ratio);
       await tab.emulatePhone(w, h, ratio);
       await tab.until(`Module.canvas.width === ${Math.floor(w * ratio)}`, 5, `the canvas at ${ratio}`);
       await sleep(800);
-      const menu = await picture(tab);
-      assertDrawn(menu, `the menu at ${ratio}`);
-      assertFilled(menu, `the menu at ${ratio}`);
+      const shown = await picture(tab);
+      assertDrawn(shown, `${await tab.eval("Module.mzPagina.scena()")} at ${ratio}`);
+      assertFilled(shown, `${await tab.eval("Module.mzPagina.scena()")} at ${ratio}`);
+      await tapOn(tab, button);
+      await waitForScene(tab, next, 5);
+      await sleep(1500);
     }
-    await tapOn(tab, "Regole");
-    await waitForScene(tab, "Regole", 5);
     writeFileSync(path.join(work, "senza-webgl.png"), await tab.screenshot());
   });
 } finally {
