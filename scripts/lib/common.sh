@@ -19,8 +19,8 @@ MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
 # What the page's server (scripts/web --serve, and the page's tests) runs on: node and Debian's
 # node-send, which sends the files.
 MZ_WEB_SERVE_PACKAGES="nodejs node-send"
-# And the page's tests (scripts/test --web), beside what scripts/web installs: the browser.
-MZ_WEB_TEST_PACKAGES="chromium $MZ_WEB_SERVE_PACKAGES"
+# And the page's tests (scripts/test --web), beside what scripts/web installs: the browsers.
+MZ_WEB_TEST_PACKAGES="chromium firefox-esr $MZ_WEB_SERVE_PACKAGES"
 
 mz_missing_packages() {
     local p missing=""
