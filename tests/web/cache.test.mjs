@@ -91,7 +91,9 @@ try {
     const b = bash(`mz_web_lock shared; echo got`);
     await b.says("waiting for another scripts/web using " + cache);
     await b.says("got");
-    assert.ok(a.heard.includes("shared") && a.running(), "the first still runs, sharing it");
+    // Each says so in its own time.
+    await a.says("shared");
+    assert.ok(a.running(), "the first still runs, sharing it");
     a.stop();
     const c = bash(`mz_web_lock exclusive; mz_web_unlock; echo let; sleep 30`);
     await c.says("let");
