@@ -1,6 +1,6 @@
-// Writes the browser page's own texts, from the game's catalogues, as a script the page runs
-// before its own (web/pagina.js reads Module.mzTesti):
-//   testi_pagina FILE.js
+// Writes the browser page's own texts, from the game's catalogues, as one JSON object of
+// languages, each an object of texts, which the page's build writes into index.html:
+//   testi_pagina FILE.json
 // Every line of every catalogue whose key starts with "pagina." goes in, under the language's
 // code. Status 2 for bad arguments, 1 when the file cannot be written.
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: testi_pagina FILE.js\n");
+        std::fprintf(stderr, "usage: testi_pagina FILE.json\n");
         return 2;
     }
     nlohmann::ordered_json testi = nlohmann::ordered_json::object();
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
         testi[mz::codiceLingua(lingua)] = voci;
     }
     std::ofstream out(argv[1], std::ios::binary);
-    out << "// Made when the page is built, from the game's catalogues (src/settings/Testi*.h).\n"
-        << "Module.mzTesti = " << testi.dump(2, ' ', false) << ";\n";
+    out << testi.dump(-1, ' ', false) << "\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "testi_pagina: cannot write %s\n", argv[1]);

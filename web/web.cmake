@@ -19,13 +19,12 @@ set(MZ_WEB_TESTI "" CACHE FILEPATH "The host's build of tools/testi_pagina.cpp")
 if(NOT EXISTS "${MZ_WEB_TESTI}")
   message(FATAL_ERROR "MZ_WEB_TESTI must name the host's testi_pagina program (scripts/web builds it)")
 endif()
-set(_testi ${CMAKE_BINARY_DIR}/testi-pagina.js)
+set(_testi ${CMAKE_BINARY_DIR}/testi-pagina.json)
 add_custom_command(OUTPUT ${_testi}
                    COMMAND ${MZ_WEB_TESTI} ${_testi}
                    DEPENDS ${MZ_WEB_TESTI}
                    COMMENT "Writing the page's texts"
                    VERBATIM)
-add_custom_target(mz_web_testi DEPENDS ${_testi})
 # The DejaVu files the page's fonts are cut from.
 set(MZ_WEB_FONT_SOURCE "/usr/share/fonts/truetype/dejavu" CACHE PATH "The host's DejaVu fonts")
 find_program(MZ_PYFTSUBSET pyftsubset REQUIRED)
@@ -59,7 +58,7 @@ add_custom_target(mz_web_fonts DEPENDS ${_fonts})
 add_executable(mazzetti src/app/mazzetti_web.cpp)
 target_compile_options(mazzetti PRIVATE ${MZ_WARNINGS})
 target_link_libraries(mazzetti PRIVATE mz_app mz_web)
-add_dependencies(mazzetti mz_web_fonts mz_web_testi)
+add_dependencies(mazzetti mz_web_fonts)
 set(_page ${CMAKE_SOURCE_DIR}/web)
 target_link_options(
   mazzetti PRIVATE
@@ -71,13 +70,11 @@ target_link_options(
   # SDL's JavaScript calls these without asking for them; the page's script calls the
   # allocator and what the test asks.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_page}/funzioni.json
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga
-  # The page's texts first: its own script uses them from the start.
-  "SHELL:--pre-js ${_testi}"
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro
   "SHELL:--pre-js ${_page}/pagina.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 set_property(TARGET mazzetti APPEND PROPERTY LINK_DEPENDS ${_page}/pagina.js ${_page}/funzioni.json
-                                                          ${_fonts} ${_testi})
+                                                          ${_fonts})
 
 # The icons, the page and its service worker, and their compressed copies.
 set(_icons ${CMAKE_BINARY_DIR}/icona-192.png ${CMAKE_BINARY_DIR}/icona-512.png)
@@ -97,8 +94,8 @@ endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/dimensioni.txt ${CMAKE_BINARY_DIR}/pagina.txt
   COMMAND ${CMAKE_COMMAND} -DSRC=${_page} -DOUT=${CMAKE_BINARY_DIR} -DBROTLI=${MZ_BROTLI}
-          -DVERSION=${PROJECT_VERSION} -P ${_page}/pagina.cmake
-  DEPENDS mazzetti ${_icons} ${_page}/pagina.cmake ${_page}/index.html ${_page}/sw.js.in
+          -DVERSION=${PROJECT_VERSION} -DTESTI=${_testi} -P ${_page}/pagina.cmake
+  DEPENDS mazzetti ${_icons} ${_testi} ${_page}/pagina.cmake ${_page}/index.html ${_page}/sw.js.in
           ${_page}/manifest.webmanifest
   COMMENT "Putting the page together"
   VERBATIM)

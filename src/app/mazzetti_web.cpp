@@ -152,6 +152,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riga() {
     return pagina && pagina->runner ? static_cast<int>(pagina->runner->lineNumber()) : 0;
 }
+// The browser's Back (Android's gesture, the history's button), which the page hands to the
+// game: the screen's own way back, as Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_indietro() {
+    if (pagina && pagina->app) pagina->app->engine().keyPressed(mz::Key::Back);
+}
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!pagina || !pagina->app) return 0;
     const mz::Engine& engine = pagina->app->engine();

@@ -68,9 +68,11 @@ void Tastiera::posaAnello() {
     // Only for the player at the keys: a pointer's player sees no ring.
     anello->enabled = fuoco && ctx().keyboardInUse();
     if (!anello->enabled) return;
-    const UiButton* b = fuoco->get<UiButton>();
+    // Around what the button draws (its plate), not the larger place a finger may press.
+    const UiImage* piatto = fuoco->get<UiImage>();
+    const Vec2 size = piatto ? piatto->size : fuoco->get<UiButton>()->size;
     const Vec3 s = fuoco->lossyScale();
-    const Vec2 misura{std::abs(b->size.x * s.x), std::abs(b->size.y * s.y)};
+    const Vec2 misura{std::abs(size.x * s.x), std::abs(size.y * s.y)};
     const float bordo = margine * std::min(misura.x, misura.y);
     const Vec2 c = centro(*fuoco);
     object().setPosition({c.x, c.y, 0});

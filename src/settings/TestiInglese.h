@@ -90,6 +90,10 @@ inline constexpr Voce kInglese[] = {
     {"pagina.descrizione", "Mazzetti, a patience game with Italian playing cards"},
     {"pagina.chiuso", "The game is closed."},
     {"pagina.ancora", "Play again"},
+    {"pagina.caricamento", "Loading…"},
+    {"pagina.gira", "Turn your phone"},
+    {"pagina.giraPerche", "Mazzetti is played with the phone upright."},
+    {"pagina.aggiorna", "New version: tap here"},
 };
 
 }  // namespace mz::testi

@@ -112,6 +112,10 @@ inline constexpr Voce kItaliano[] = {
     {"pagina.descrizione", "Mazzetti, un solitario con le carte da gioco italiane"},
     {"pagina.chiuso", "Il gioco è chiuso."},  // after Esci: a page cannot close its tab
     {"pagina.ancora", "Gioca ancora"},        // its button, which opens the game again
+    {"pagina.caricamento", "Caricamento…"},   // under the download's progress bar
+    {"pagina.gira", "Gira il telefono"},      // a phone on its side: the game waits upright
+    {"pagina.giraPerche", "Mazzetti si gioca con il telefono in verticale."},
+    {"pagina.aggiorna", "Nuova versione: tocca qui"},  // on the menu, when one is waiting
 };
 
 }  // namespace mz::testi

@@ -32,6 +32,10 @@ struct Misure {
     float carattere() const { return px(29); }  // captions
     float piccolo() const { return px(21); }    // body text
     Vec2 bottone() const { return px(324, 72); }
+    // Where a finger can press a control drawn at `size`: at least 66 reference pixels each way,
+    // which is 44 CSS pixels on the narrowest phone (360 CSS pixels show the 540 across). It
+    // draws nothing, so it may reach past the drawing.
+    Vec2 dito(Vec2 size) const { return {std::max(size.x, px(66)), std::max(size.y, px(66))}; }
 };
 
 // A full-screen background that lets presses through.

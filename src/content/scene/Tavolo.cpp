@@ -289,11 +289,14 @@ void costruisciGioco(Engine& e) {
     testoBanner->bold = true;
     vittoria->setActive(false);
 
+    // A finger presses them in a taller place than they are drawn: 0.8 table units, 44 CSS
+    // pixels and more where the table is narrowest (a phone 360 CSS pixels wide shows 0.76).
+    const Vec2 dito{tasto.x, std::max(tasto.y, 0.8f * u)};
     GameObject* menu = immagineUi(e, "Menu", figure::bottoneMenu, {xTasto, yBarra}, tasto);
-    menu->add<UiButton>([g] { g->Menu(); }, tasto);
+    menu->add<UiButton>([g] { g->Menu(); }, dito);
     GameObject* riprova =
         immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
-    riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
+    riprova->add<UiButton>([g] { g->Riprova(); }, dito);
     riprova->add<Lampeggia>()->enabled = false;
     // Back leaves as the menu button does. Both buttons leave the game, which then counts as
     // lost: the ring goes onto one only when the player moves it there, never by itself.

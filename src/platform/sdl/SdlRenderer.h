@@ -78,6 +78,11 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // Draws from now on with another SDL renderer (the old one's output was lost or resized),
+    // dropping every texture made with the old one while it is still there: call before the old
+    // renderer goes, with null for none until the new one is made. The next draw() draws all.
+    void setOutput(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+
     // Draws the engine's scene letterboxed into the renderer's output (see Letterbox) — unless
     // nothing that it would draw has changed since the last frame it drew: then it leaves the
     // picture as it is, and drewLastFrame() says so (the window need not be presented again).
