@@ -38,7 +38,7 @@ void Mazzo::onCreate() {
     numero = PartitaScelta::prendi(ctx());
     if (!partita::valido(numero)) numero = partita::nuovo(ctx().random());
     caso = partita::generatore(numero);
-    if (testonumero) testonumero->text = partita::testo(numero);
+    if (testonumero) testonumero->text = std::to_string(numero);
     rotazioni = {78, 86, 94, 101};
     posizioni = disposizione::kPile;
     startSequence("Distribuisci");

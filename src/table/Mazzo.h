@@ -32,7 +32,7 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     AudioSource* suonomazzo = nullptr;
     UiText* carterimanenti = nullptr;
     // The game's deal number (NumeroPartita.h), fixed when the deck is created: the deal asked
-    // for from outside, or a new one from the run's stream. Shown small on the table.
+    // for from outside, or a new one from the run's stream. Its figures show small on the table.
     std::int32_t numero = 0;
     UiText* testonumero = nullptr;
 

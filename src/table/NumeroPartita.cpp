@@ -12,10 +12,6 @@ Random generatore(std::int32_t numero) {
     return Random(static_cast<std::uint32_t>(numero));
 }
 
-std::string testo(std::int32_t numero) {
-    return "Partita " + std::to_string(numero);
-}
-
 std::vector<std::string> carte(std::int32_t numero) {
     return inOrdine(numero, modelli::carte());
 }

@@ -29,9 +29,6 @@ std::int32_t nuovo(Random& flusso);
 // The generator whose draws deal game `numero`'s first pass.
 Random generatore(std::int32_t numero);
 
-// How the table writes the number.
-std::string testo(std::int32_t numero);
-
 // The cards of a deck held in `mazzo`'s order, in the order the first pass takes them out with the
 // draws of `caso` (a copy of a game's generator tells the cards still to come): each card is
 // drawn uniformly among those left, and the gap it leaves is closed keeping the others' order,

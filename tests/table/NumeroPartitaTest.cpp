@@ -92,8 +92,7 @@ TEST_F(NumeroSulTavoloTest, TheTableDealsItsNumbersCardsInOrderWhateverTheRunDre
     for (const Caso c : {Caso{123456789, 7}, Caso{123456789, 99}, Caso{555000111, 7}}) {
         apri(4, c.seme, c.numero);
         EXPECT_EQ(mazzo().numero, c.numero);
-        EXPECT_EQ(trova("NumeroPartita")->get<UiText>()->text,
-                  "Partita " + std::to_string(c.numero));
+        EXPECT_EQ(trova("NumeroPartita")->get<UiText>()->text, std::to_string(c.numero));
         EXPECT_EQ(primoGiro(), partita::carte(c.numero)) << c.numero << " seed " << c.seme;
     }
 }

@@ -228,8 +228,8 @@ TEST_P(TavoloLayoutTest, TheFurnitureKeepsItsSizeBesideTheCards) {
 }
 
 TEST_P(TavoloLayoutTest, TheDealNumberCoversNothingAndNothingMovesOverIt) {
-    const Riquadro numero = ui(*cerca("NumeroPartita"));
-    EXPECT_TRUE(dentro(numero, schermo())) << numero;
+    const Riquadro parola = ui(*cerca("EtichettaPartita")), cifre = ui(*cerca("NumeroPartita"));
+    EXPECT_FALSE(sovrapposti(parola, cifre)) << parola << " meets " << cifre;
     std::vector<Riquadro> altro = arredo();
     // The redeal button swells to twice its size as it goes, its counter with it.
     altro.push_back(sprite(*cerca("Riavvolgi"), 2, centroRiav()));
@@ -248,12 +248,15 @@ TEST_P(TavoloLayoutTest, TheDealNumberCoversNothingAndNothingMovesOverIt) {
         for (int k = 0; k <= 10; ++k)
             altro.push_back(proietta("carta in volo verso Mazzetto" + std::to_string(i + 1),
                                      da + (Carta::ancore()[i] - da) * (k / 10.0f), mezzaCarta));
-    for (const Riquadro& a : altro)
-        EXPECT_FALSE(sovrapposti(numero, a)) << numero << " meets " << a;
-    // Small beside the clock, and see-through.
-    const auto* testo = cerca("NumeroPartita")->get<UiText>();
-    EXPECT_LT(testo->fontSize, cerca("Orario")->get<UiText>()->fontSize * 0.75f);
-    EXPECT_LT(testo->color.a, 0.8f);
+    for (const Riquadro& numero : {parola, cifre}) {
+        EXPECT_TRUE(dentro(numero, schermo())) << numero;
+        for (const Riquadro& a : altro)
+            EXPECT_FALSE(sovrapposti(numero, a)) << numero << " meets " << a;
+        // Small beside the clock, and see-through.
+        const auto* testo = cerca(numero.nome)->get<UiText>();
+        EXPECT_LT(testo->fontSize, cerca("Orario")->get<UiText>()->fontSize * 0.75f);
+        EXPECT_LT(testo->color.a, 0.8f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schermi, TavoloLayoutTest,
