@@ -739,6 +739,7 @@ std::int32_t SqliteStore::increment(const std::string& key) {
 }
 
 std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store) {
+    if (auto listed = store.allEntries()) return listed;
     if (KeyValueStore* inner = store.wrapped()) return entriesOf(*inner);
     if (auto* sqlite = dynamic_cast<SqliteStore*>(&store)) return sqlite->entries();
     if (const auto* memory = dynamic_cast<const MemoryStore*>(&store)) return memory->entries();

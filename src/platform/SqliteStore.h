@@ -104,8 +104,8 @@ class SqliteStore final : public KeyValueStore {
     bool failureReported_ = false;
 };
 
-// The keys and values of a SqliteStore or a MemoryStore (what open() can return), or of one
-// that another store wraps; nullopt for any other kind of store.
+// The keys and values of a SqliteStore or a MemoryStore (what open() can return), of a store
+// that lists its own, or of one that another store wraps; nullopt for any other kind of store.
 std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store);
 
 }  // namespace mz

@@ -36,4 +36,8 @@ inline constexpr std::array<const char*, 12> tutte = {Mazzo,     SwitchM,   Swit
                                                       partitef,  partitem,  partited, vittorief,
                                                       vittoriem, vittoried, GDPR,     vota};
 
+// The counters: they only grow, one raise at a time.
+inline constexpr std::array<const char*, 7> contatori = {partite,   partitef,  partitem, partited,
+                                                         vittorief, vittoriem, vittoried};
+
 }  // namespace mz::chiavi
