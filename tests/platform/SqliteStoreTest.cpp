@@ -853,6 +853,28 @@ TEST(EntriesOfTest, ListsOnlyTheStoresItKnowsAndSeesThroughAWrapper) {
     EXPECT_EQ(entriesOf(aroundOther), std::nullopt);
 }
 
+// A store that lists its own keys (the page's) is asked for them, even when it wraps another.
+class ListingStore final : public KeyValueStore {
+  public:
+    explicit ListingStore(KeyValueStore& inner) : inner_(inner) {}
+    std::int32_t read(const std::string&) override { return 0; }
+    void write(const std::string&, std::int32_t) override {}
+    std::int32_t increment(const std::string&) override { return 0; }
+    KeyValueStore* wrapped() override { return &inner_; }
+    std::optional<std::map<std::string, std::int32_t>> allEntries() override {
+        return std::map<std::string, std::int32_t>{{"Mazzo", 2}};
+    }
+
+  private:
+    KeyValueStore& inner_;
+};
+
+TEST(EntriesOfTest, AStoreThatListsItsOwnIsAskedFirst) {
+    MemoryStore memory({{"GDPR", 1}});
+    ListingStore listing(memory);
+    EXPECT_EQ(entriesOf(listing), (std::map<std::string, std::int32_t>{{"Mazzo", 2}}));
+}
+
 // Sets or clears an environment variable for one test.
 class ScopedEnv {
   public:

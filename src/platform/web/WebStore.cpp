@@ -140,4 +140,7 @@ EMSCRIPTEN_KEEPALIVE void mz_archivio_riprova(mz::WebStore* store) {
 EMSCRIPTEN_KEEPALIVE int mz_archivio_salvato(mz::WebStore* store) {
     return store->saved() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE std::int32_t mz_archivio_leggi(mz::WebStore* store, const char* key) {
+    return store->read(key);
+}
 }
