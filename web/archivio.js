@@ -33,8 +33,10 @@ Module.mzArchivio = (function () {
       return String((e && (e.name ? e.name + ": " + e.message : e)) || "unknown error");
     }
     // "stato" holds "vecchio": {quando, valori}, the older store's file as last brought over,
-    // its time stamp and its values.
-    function apri(fatto) {
+    // its time stamp and its values. perso() once the connection is gone: closed by the browser,
+    // or let go because a newer page needs the database changed (the next use finds out whether
+    // it can be opened again).
+    function apri(fatto, perso) {
       var richiesta;
       try {
         richiesta = indexedDB.open(k.nome, 1);
@@ -47,7 +49,13 @@ Module.mzArchivio = (function () {
         if (!nuovo.objectStoreNames.contains(k.stato)) nuovo.createObjectStore(k.stato);
       };
       richiesta.onsuccess = function () {
-        fatto(null, richiesta.result);
+        var db = richiesta.result;
+        db.onversionchange = function () {
+          db.close();
+          perso();
+        };
+        db.onclose = perso;
+        fatto(null, db);
       };
       richiesta.onerror = function (e) {
         e.preventDefault();
@@ -155,7 +163,7 @@ Module.mzArchivio = (function () {
   }
 
   // The worker: a connection of its own, opened as soon as it starts, one transaction per
-  // message and its end told back, and to the other tabs.
+  // message and its end told back to the page and to the other tabs.
   function lavoratore(c) {
     var db = null;
     var attesa = null; // batches that came while the connection was being opened
@@ -171,26 +179,20 @@ Module.mzArchivio = (function () {
     }
     function apri(primi) {
       attesa = primi;
-      c.apri(function (errore, aperto) {
-        var lotti = attesa;
-        attesa = null;
-        if (!errore) {
-          db = aperto;
-          // A newer page needs the database changed: this one lets go; the next batch finds out
-          // whether it can open it again.
-          db.onversionchange = function () {
-            db.close();
-            db = null;
-          };
-          db.onclose = function () {
-            db = null;
-          };
+      c.apri(
+        function (errore, aperto) {
+          var lotti = attesa;
+          attesa = null;
+          if (!errore) db = aperto;
+          lotti.forEach(function (lotto) {
+            if (db) return esegui(lotto);
+            postMessage({ errore: c.testo(errore || "the database closed"), scritti: {} });
+          });
+        },
+        function () {
+          db = null;
         }
-        lotti.forEach(function (lotto) {
-          if (db) return esegui(lotto);
-          postMessage({ errore: c.testo(errore || "the database closed"), scritti: {} });
-        });
-      });
+      );
     }
     onmessage = function (e) {
       esegui(e.data);
@@ -244,18 +246,15 @@ Module.mzArchivio = (function () {
   }
 
   function apri(fatto) {
-    c.apri(function (errore, aperto) {
-      if (errore) return fatto(errore);
-      db = aperto;
-      db.onversionchange = function () {
-        db.close();
+    c.apri(
+      function (errore, aperto) {
+        if (!errore) db = aperto;
+        fatto(errore);
+      },
+      function () {
         db = null;
-      };
-      db.onclose = function () {
-        db = null;
-      };
-      fatto(null);
-    });
+      }
+    );
   }
 
   // Every record, and what was last brought over from the older store.
