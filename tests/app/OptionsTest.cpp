@@ -194,6 +194,7 @@ TEST(HeadlessOptions, ABadDeckOrAllowanceIsRefused) {
         {{"--solve", "--giri", "2", "--deck"}, "--deck needs"},
         {{"--solve", "--giri", "2", "--deck", deck, "--limit", "0"}, "--limit"},
         {{"--solve", "--giri", "2", "--deck", deck, "--seed", "3"}, "only"},
+        {{"--solve", "--giri", "2", "--deck", deck, "--deal", "123456789"}, "only"},
         {{"--solve", "--giri", "2", "--deck", deck, "a.txt"}, "only"},
         {{"--solve", "--bot", "1", "--giri", "2", "--deck", deck}, "neither"},
         {{"--deck", deck}, "go with --solve"},
@@ -251,6 +252,33 @@ TEST(WindowOptions, WrongCommandLinesAreRefused) {
         for (const auto& a : args) line += a + " ";
         EXPECT_NE(parseWindowOptions(args).error, "") << line;
     }
+}
+
+TEST(SharedOptions, ADealIsANineDigitNumberForAScriptOrTheWindow) {
+    struct Caso {
+        std::vector<std::string> args;
+        bool buono;
+    };
+    const Caso casi[] = {
+        {{"--deal", "123456789"}, true},   {{"--deal", "100000000"}, true},
+        {{"--deal", "999999999"}, true},   {{"--deal", "99999999"}, false},
+        {{"--deal", "1000000000"}, false}, {{"--deal", "12345678x"}, false},
+        {{"--deal", "-123456789"}, false}, {{"--deal"}, false},
+    };
+    for (const Caso& c : casi) {
+        const auto h = parse(c.args);
+        const auto w = parseWindowOptions(c.args);
+        EXPECT_EQ(h.error.empty(), c.buono) << c.args.back() << ": " << h.error;
+        EXPECT_EQ(w.error.empty(), c.buono) << c.args.back() << ": " << w.error;
+        if (!c.buono) continue;
+        const std::int32_t n = std::stoi(c.args[1]);
+        EXPECT_EQ(h.options.deal, n);
+        EXPECT_EQ(w.options.shared.deal, n);
+    }
+    // The bot and the monkey deal their own games.
+    EXPECT_NE(parse({"--bot", "1", "--deal", "123456789"}).error, "");
+    EXPECT_NE(parse({"--monkey", "10", "--deal", "123456789"}).error, "");
+    EXPECT_FALSE(parse({}).options.deal.has_value()) << "a new deal unless one is asked for";
 }
 
 // No byte that a terminal acts on may get through: controls, escape sequences, C1 controls in

@@ -2,7 +2,7 @@
 // npm package, no browser download. The browser reaches the loopback only, and keeps its profile
 // in a folder of its own that goes with it. The page's own server comes with it.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -12,11 +12,17 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 
 // The page's server (scripts/lib/web/serve.mjs) on a free port of the loopback, with other
 // folders beside the page ({"/prove/": FOLDER}). Answers the page's address, `sent` (each file
-// sent so far, {path, bytes} as they went on the wire) and a close().
+// sent so far, {path, bytes} as they went on the wire), the server's process (`process`) and a
+// close().
 export async function serve(pageFolder, mounts = {}) {
   const args = [path.join(root, "scripts/lib/web/serve.mjs"), "--port", "0", "--log"];
   for (const [prefix, folder] of Object.entries(mounts)) args.push("--mount", `${prefix}=${folder}`);
-  const server = spawn(process.execPath, [...args, pageFolder], { stdio: ["ignore", "pipe", "inherit"] });
+  // Debian's node libraries (node-send) live there.
+  const nodePath = ["/usr/share/nodejs", ...(process.env.NODE_PATH ?? "").split(":").filter((p) => p)].join(":");
+  const server = spawn(process.execPath, [...args, pageFolder], {
+    stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, NODE_PATH: nodePath },
+  });
   const sent = [];
   let heard = "";
   const base = await new Promise((resolve, reject) => {
@@ -33,7 +39,7 @@ export async function serve(pageFolder, mounts = {}) {
     });
     server.once("exit", () => reject(new Error("the server stopped")));
   });
-  return { base, sent, close: () => server.kill() };
+  return { base, sent, process: server, close: () => server.kill() };
 }
 
 export const kChromium = process.env.MZ_CHROMIUM || "/usr/bin/chromium";
@@ -163,8 +169,35 @@ export class Tab {
   }
 }
 
-// Starts the browser; close() ends it and removes its profile.
-export async function launch({ profile = undefined } = {}) {
+// Every process below `pid`, from the parents named in /proc.
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue;
+    }
+    // The name in brackets may hold spaces: the parent is the second field after it.
+    const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+  }
+  const found = [];
+  const todo = [pid];
+  while (todo.length) {
+    for (const c of children.get(todo.pop()) ?? []) {
+      found.push(c);
+      todo.push(c);
+    }
+  }
+  return found;
+}
+
+// Starts the browser, with `extra` flags beside its own; close() ends it and removes its profile.
+export async function launch({ profile = undefined, extra = [] } = {}) {
   if (!existsSync(kChromium)) throw new Error(`no browser at ${kChromium} (Debian package chromium)`);
   const dir = profile ?? mkdtempSync(path.join(tmpdir(), "mz-chromium-"));
   const args = [
@@ -186,6 +219,7 @@ export async function launch({ profile = undefined } = {}) {
     "--autoplay-policy=user-gesture-required",
     "--mute-audio",
   ];
+  args.push(...extra);
   // Root cannot have the browser's sandbox.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   // A profile used before still names the port of its last browser.
@@ -211,14 +245,30 @@ export async function launch({ profile = undefined } = {}) {
   return {
     connection,
     profile: dir,
-    // A new tab, attached, with its console heard.
-    async tab() {
-      const { targetId } = await connection.send("Target.createTarget", { url: "about:blank" });
+    // A new tab, attached, with its console heard. In a window of its own (`newWindow`) it is
+    // visible, and runs its frames, beside the others; otherwise only the last one does.
+    async tab({ newWindow = false } = {}) {
+      const { targetId } = await connection.send("Target.createTarget", { url: "about:blank", newWindow });
       const { sessionId } = await connection.send("Target.attachToTarget", { targetId, flatten: true });
       const tab = new Tab(connection, sessionId, targetId);
       await tab.send("Page.enable");
       await tab.send("Runtime.enable");
       return tab;
+    },
+    // Ends the browser and every process of it at once, as a crash or a phone's task killer
+    // would, keeping its profile: nothing gets to finish what it was writing.
+    async kill() {
+      const family = descendants(child.pid);
+      for (const pid of [child.pid, ...family]) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // Gone already.
+        }
+      }
+      if (child.exitCode === null && child.signalCode === null)
+        await new Promise((resolve) => child.once("exit", resolve));
+      socket.close();
     },
     async close({ keepProfile = false } = {}) {
       try {

@@ -7,6 +7,8 @@
 #include <locale>
 #include <sstream>
 
+#include "table/NumeroPartita.h"
+
 namespace mz {
 
 namespace {
@@ -171,6 +173,15 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
         } else {
             error = "--seed: not a number from 0 to 4294967295: " + shown(v);
         }
+    } else if (a == "--deal") {
+        if (!value(v)) {
+            error = "--deal needs a deal number";
+        } else if (const auto n = parseInteger(v, partita::kPrimo, partita::kUltimo)) {
+            o.deal = static_cast<std::int32_t>(*n);
+        } else {
+            error = "--deal: not a deal number from " + std::to_string(partita::kPrimo) + " to " +
+                    std::to_string(partita::kUltimo) + ": " + shown(v);
+        }
     } else if (a == "--clock") {
         if (!value(v)) {
             error = "--clock needs a time HH:MM";
@@ -211,9 +222,8 @@ std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::s
 }
 
 std::string headlessUsage() {
-    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
-           "[--offline] "
-           "[SCRIPT]\n"
+    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--deal N] "
+           "[--clock HH:MM] [--offline] [SCRIPT]\n"
            "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
            "       mazzetti-headless --solve --giri 2|4|6 --deck \"C1 ... C40\" [--limit SECONDS]\n"
@@ -294,26 +304,27 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     }
     o.store = shared.store;
     o.seed = shared.seed.value_or(1);
+    o.deal = shared.deal;
     o.clock = shared.clock;
     o.offline = shared.offline;
     const bool sawStore = !shared.store.empty(), sawClock = shared.clock.has_value();
-    const bool sawOffline = shared.offline;
+    const bool sawOffline = shared.offline, sawDeal = shared.deal.has_value();
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
     if (o.solve && (o.bot || o.monkey)) return fail("--solve goes with neither --bot nor --monkey");
     if (o.solve) {
         if (!sawGiri || !sawDeck) return fail("--solve needs --giri and --deck");
-        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed)
+        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed || sawDeal)
             return fail("--solve takes only --giri, --deck and --limit");
         o.solveOptions.giri = o.botOptions.giri;
         return result;
     }
     if (sawDeck || sawLimit) return fail("--deck and --limit go with --solve");
     if (o.monkey) {
-        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt)
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawDeal)
             return fail("--monkey takes only --seed");
         o.monkeyOptions.seed = o.seed;
     } else if (o.bot) {
-        if (sawStore || sawClock || sawOffline || sawScript)
+        if (sawStore || sawClock || sawOffline || sawScript || sawDeal)
             return fail("--bot takes only --giri, --seed and --dt");
         o.botOptions.seed = o.seed;
     } else if (sawGiri || sawDt) {
@@ -323,10 +334,10 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
 }
 
 std::string windowUsage() {
-    return "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] "
+    return "usage: mazzetti [--store PATH] [--seed N] [--deal N] [--scene NAME] [--frames N] "
            "[--screenshot PATH]\n"
-           "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
-           "                [--scene NAME] [--screenshot PATH]\n"
+           "       mazzetti --script FILE [--store PATH] [--seed N] [--deal N] [--clock HH:MM]\n"
+           "                [--offline] [--scene NAME] [--screenshot PATH]\n"
            "       mazzetti --help | --version\n"
            "  --store :memory: keeps the settings only until the program ends\n";
 }
