@@ -8,6 +8,7 @@
 
 #include "app/runner/Bot.h"
 #include "app/runner/Monkey.h"
+#include "app/runner/Soluzione.h"
 #include "platform/Host.h"
 
 namespace mz {
@@ -51,10 +52,15 @@ struct SharedOptions {
 bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, SharedOptions& o,
                       std::string& error);
 
+// A deck for --solve: exactly the 40 cards, each once, as names split by spaces, in dealing
+// order. What is wrong with it goes to `error`.
+std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::string& error);
+
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
 //   mazzetti-headless --monkey EVENTS [--seed N]
+//   mazzetti-headless --solve --giri 2|4|6 --deck "C1 ... C40" [--limit SECONDS]
 //   mazzetti-headless --help | --version
 struct HeadlessOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
@@ -71,6 +77,9 @@ struct HeadlessOptions {
 
     bool monkey = false;
     MonkeyOptions monkeyOptions;  // filled when `monkey`; its seed is `seed`
+
+    bool solve = false;
+    SolveOptions solveOptions;  // filled when `solve`
 };
 
 struct ParsedOptions {
