@@ -238,6 +238,39 @@ TEST(HeadlessBinary, SolveSaysWhetherADealCanBeWonAndHow) {
     }
 }
 
+// By its number, a deal is solved from the deck that table deals: the line "deck:" after the
+// first lists it, its first four cards are those the live table opens with, and the rest reads as
+// --solve of that deck would.
+TEST(HeadlessBinary, SolveByDealNumberListsTheDeckTheTableDeals) {
+    const std::int32_t numero = 271828182;
+    const Result r = runHeadless("--solve --giri 6 --deal " + std::to_string(numero), "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GE(r.out.size(), 2u);
+    EXPECT_EQ(r.out[0].rfind("winnable", 0), 0u) << r.out[0];
+    ASSERT_EQ(r.out[1].rfind("deck: ", 0), 0u) << r.out[1];
+    const std::string deck = r.out[1].substr(6);
+    std::string nomi;
+    for (const std::string& n : mz::partita::carte(numero)) nomi += (nomi.empty() ? "" : " ") + n;
+    EXPECT_EQ(deck, nomi);
+
+    const Result tavolo = runHeadless("--store :memory: --deal " + std::to_string(numero),
+                                      "load Gioco\nrun 3\ndump\n");
+    ASSERT_EQ(tavolo.status, 0) << tavolo.err;
+    const Aperta a = apertura(tavolo.out.at(0));
+    const std::vector<mz::CartaDaGioco> carte = *mz::leggiCarte(deck);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(a.pile[p],
+                  std::vector<std::string>{carte[static_cast<size_t>(p)].nome() + "(Clone)"});
+
+    bool trattenuta = false;
+    EXPECT_TRUE(lineaVince(deck, 6, {r.out.begin() + 2, r.out.end()}, &trattenuta));
+    const Result perMazzo = runHeadless("--solve --giri 6 --deck '" + deck + "'", "");
+    ASSERT_EQ(perMazzo.status, 0) << perMazzo.err;
+    std::vector<std::string> senzaMazzo = r.out;
+    senzaMazzo.erase(senzaMazzo.begin() + 1);
+    EXPECT_EQ(perMazzo.out, senzaMazzo);
+}
+
 TEST(HeadlessBinary, SolveRefusesABadDeck) {
     for (const char* args : {"--solve --giri 2 --deck '1B 2B 3B'", "--solve --giri 5 --deck '1B'",
                              "--solve --giri 2 --deck '1B 1B'"}) {

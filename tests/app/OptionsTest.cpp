@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/runner/Options.h"
+#include "table/NumeroPartita.h"
 
 namespace mz {
 namespace {
@@ -171,6 +172,13 @@ TEST(HeadlessOptions, SolveModeReadsTheDeck) {
     ASSERT_EQ(limited.error, "");
     EXPECT_EQ(limited.options.solveOptions.giri, 6);
     EXPECT_EQ(limited.options.solveOptions.limit, 2.5);
+    // By the game's deal number: the deck that game deals.
+    const auto perNumero = parse({"--solve", "--giri", "4", "--deal", "271828182"});
+    ASSERT_EQ(perNumero.error, "");
+    EXPECT_EQ(perNumero.options.solveOptions.deal, 271828182);
+    std::string nomi;
+    for (const std::string& n : partita::carte(271828182)) nomi += (nomi.empty() ? "" : " ") + n;
+    EXPECT_EQ(perNumero.options.solveOptions.deck, *leggiCarte(nomi));
 }
 
 TEST(HeadlessOptions, ABadDeckOrAllowanceIsRefused) {

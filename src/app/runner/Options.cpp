@@ -227,6 +227,7 @@ std::string headlessUsage() {
            "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
            "       mazzetti-headless --solve --giri 2|4|6 --deck \"C1 ... C40\" [--limit SECONDS]\n"
+           "       mazzetti-headless --solve --giri 2|4|6 --deal N [--limit SECONDS]\n"
            "       mazzetti-headless --help | --version\n";
 }
 
@@ -312,10 +313,19 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
     if (o.solve && (o.bot || o.monkey)) return fail("--solve goes with neither --bot nor --monkey");
     if (o.solve) {
-        if (!sawGiri || !sawDeck) return fail("--solve needs --giri and --deck");
-        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed || sawDeal)
-            return fail("--solve takes only --giri, --deck and --limit");
+        if (!sawGiri || (!sawDeck && !sawDeal))
+            return fail("--solve needs --giri and --deck (or --deal)");
+        if (sawDeck && sawDeal) return fail("--solve takes only one deck: --deck or --deal");
+        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed)
+            return fail("--solve takes only --giri, --deck or --deal, and --limit");
         o.solveOptions.giri = o.botOptions.giri;
+        if (sawDeal) {
+            // The deck that game deals, card by card as the table draws it.
+            o.solveOptions.deal = *shared.deal;
+            o.solveOptions.deck.clear();
+            for (const std::string& nome : partita::carte(*shared.deal))
+                o.solveOptions.deck.push_back(*CartaDaGioco::leggi(nome));
+        }
         return result;
     }
     if (sawDeck || sawLimit) return fail("--deck and --limit go with --solve");

@@ -14,12 +14,17 @@ int runSolve(const SolveOptions& o, std::ostream& out) {
     limiti.secondi = o.limit;
     const Risolutore::Risposta r = risolutore.risolvi(inizio, limiti);
     const std::string passi = std::to_string(r.passi) + (r.passi == 1 ? " step" : " steps");
+    auto mazzo = [&] {
+        if (o.deal) out << "deck: " << scriviCarte(o.deck) << '\n';
+    };
     switch (r.verdetto) {
         case Risolutore::Verdetto::Ignoto:
             out << "unknown: not decided within " << o.limit << " s (" << passi << ")\n";
+            mazzo();
             return 0;
         case Risolutore::Verdetto::Persa:
             out << "lost (" << passi << ")\n";
+            mazzo();
             return 0;
         case Risolutore::Verdetto::Vinta:
             break;
@@ -30,6 +35,7 @@ int runSolve(const SolveOptions& o, std::ostream& out) {
     out << "winnable: " << r.linea.size() << (r.linea.size() == 1 ? " action, " : " actions, ")
         << redeals << (redeals == 1 ? " redeal" : " redeals") << " of " << o.giri << " (" << passi
         << ")\n";
+    mazzo();
     Posizione p = inizio;
     for (const regole::Azione& a : r.linea) {
         out << regole::descrivi(p, a) << '\n';
