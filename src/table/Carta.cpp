@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AiutiAttivi.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "Mazzo.h"
@@ -25,6 +26,10 @@ Sprite* ombra(GameObject& carta) {
 const Carta* cartaDi(const GameObject* o) {
     return o ? o->get<Carta>() : nullptr;
 }
+
+// How far, in world units either way, a finger may wander between press and release and still
+// tap rather than drag (a card is about 1.2 wide): a wobble, not a carry.
+constexpr float kTocco = 0.25f;
 
 }  // namespace
 
@@ -122,6 +127,8 @@ void Carta::onPress() {
     // A card still turning face-up or settling is not at rest yet: its place is not taken.
     if (inizio || !inputConsentito()) return;
     presa = true;
+    tocco = true;
+    puntoPresa = puntatore();
     effetto(ctx(), oggetti::sposta);
     if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
     if (auto* s = ombra(object())) s->layer = "Effetto";
@@ -130,6 +137,8 @@ void Carta::onPress() {
 
 void Carta::onDrag() {
     if (!presa || !inputConsentito()) return;
+    const Vec3 d = puntatore() - puntoPresa;
+    if (std::abs(d.x) > kTocco || std::abs(d.y) > kTocco) tocco = false;
     animazione = true;
     object().setLocalScale(disposizione::kScalaPresa);
     sposta = false;
@@ -137,7 +146,9 @@ void Carta::onDrag() {
 }
 
 void Carta::onRelease() {
+    const bool toccata = presa && tocco;
     presa = false;
+    tocco = false;
     animazione = false;
     if (auto* s = object().get<Sprite>()) s->layer = "Default";
     if (auto* s = ombra(object())) s->layer = "Ombra";
@@ -158,15 +169,43 @@ void Carta::onRelease() {
         spostaSuPila(i);
         presa = true;
     }
+    if (!presa && libero && toccata && AiutiAttivi::leggi(ctx().store()).toccaPerSpostare) {
+        if (const int meta = metaDelTocco(); meta >= 0) {
+            spostaSuPila(meta);
+            presa = true;
+        }
+    }
     if (!presa) {
         riposiziona = true;
         effetto(ctx(), oggetti::annulla);
     }
 }
 
+int Carta::metaDelTocco() const {
+    int meglio = -1, lunghezza = 0;
+    for (int i = 0; i < mazzetto; ++i) {
+        GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
+        if (!pila || pila->childCount() < 1) continue;
+        int uguali = 0;
+        for (int j = pila->childCount() - 1; j >= 0; --j) {
+            const Carta* c = cartaDi(pila->child(j));
+            if (!c || c->valore != valore) break;
+            ++uguali;
+        }
+        // Strictly longer: of piles that tie, the leftmost, met first, stays.
+        if (uguali > lunghezza) {
+            meglio = i;
+            lunghezza = uguali;
+        }
+    }
+    return meglio;
+}
+
 void Carta::spostaSuPila(int i) {
     GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
     GameObject* vecchia = object().parent();
+    if (GameObject* g = ctx().findRequired(oggetti::GestoreGioco))
+        if (auto* gestore = g->get<GestoreGioco>()) gestore->azioneInArrivo();
 
     // A card that lands on three equal ones completes a four, which has its own sound.
     GameObject* ind = ctx().findRequired(oggetti::uguali(i));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AnnullaMossa.h"
 #include "Carta.h"
 #include "Clic.h"
 #include "Difficolta.h"
@@ -250,6 +251,29 @@ void GestoreGioco::verificafine() {
     if (r) r->elimina = true;
     if (riavvolgi)
         if (auto* b = riavvolgi->get<BoxCollider>()) b->enabled = false;
+}
+
+void GestoreGioco::azioneInArrivo() {
+    if (annullamossa) annullamossa->registra();
+    tavoloCambiato();
+}
+
+void GestoreGioco::riapri() {
+    if (!partitadecisa || !perso || !perso->activeSelf()) return;
+    partitadecisa = false;
+    verificasospesa = false;
+    perso->setActive(false);
+    if (riprova) {
+        if (auto* pulsa = riprova->get<Lampeggia>()) {
+            pulsa->enabled = false;
+            pulsa->angolo = 0;
+            pulsa->timer = Lampeggia{}.timer;
+        }
+        riprova->setLocalScale({1, 1, 1});
+    }
+    if (musicaperso) musicaperso->stop();
+    if (musicaAttiva(ctx().store()))
+        if (AudioSource* m = musicaGioco(ctx()); m && !m->isPlaying()) m->play();
 }
 
 void GestoreGioco::Menu() {

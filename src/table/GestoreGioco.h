@@ -8,6 +8,8 @@
 
 namespace mz {
 
+class AnnullaMossa;
+
 // The table manager: the state the whole table shares (above all the input gate `comandi`),
 // the start of a game, the end check, the equal-run counts with the removal of fours, the
 // per-frame gather before a redeal, and the two ways off the table.
@@ -39,6 +41,8 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     AudioSource* musicaperso = nullptr;
     bool animazione = false;  // the gather runs
     bool comandi = true;      // the player may press and drag cards and press the deck
+    // The undo control, where the option has made one.
+    AnnullaMossa* annullamossa = nullptr;
 
     void onCreate() override;
     void onUpdate() override;
@@ -65,6 +69,16 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     // Whether the game has been won or lost.
     bool decisa() const { return partitadecisa; }
 
+    // An action that changes the table is about to be carried out: a drop that landed, a deal the
+    // player asked for, a redeal. The undo control keeps the table as it was.
+    void azioneInArrivo();
+    // How many times the table has been changed by an action or taken back by an undo: what a
+    // hint was given for is out of date once this moves on.
+    std::uint32_t versione() const { return versioneTavolo; }
+    void tavoloCambiato() { ++versioneTavolo; }
+    // A defeat taken back by an undo: the game is in play again, as before the defeat showed.
+    void riapri();
+
     // "hh:mm" with both parts zero-padded to two digits.
     static std::string testoOrario(int ora, int minuto);
 
@@ -78,6 +92,7 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     bool verificasospesa = false;
     // The game was won or lost: it is not decided again.
     bool partitadecisa = false;
+    std::uint32_t versioneTavolo = 0;
 
     // Whether a dealt card is still on its way: hidden, turning or settling onto its pile.
     bool cartaInArrivo() const;

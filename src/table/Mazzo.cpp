@@ -2,6 +2,7 @@
 
 #include "Visibilita.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Carta.h"
@@ -38,11 +39,12 @@ void Mazzo::onCreate() {
 }
 
 void Mazzo::onPress() {
-    const auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
+    auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore || !gestore->comandi || n <= 0) return;
     // A card of the last deal still on its way may yet complete a four, whose removal takes the
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
     if (gestore->tavoloOccupato()) return;
+    gestore->azioneInArrivo();
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
@@ -90,7 +92,7 @@ void Mazzo::daiCarta(int i) {
     }
 
     const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : e.randomBelow(n);
+    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : estrai();
     const GameObject* modello = carte[static_cast<size_t>(k)];
     const Vec3 dove = posizioni[static_cast<size_t>(i)];
     GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
@@ -116,6 +118,53 @@ void Mazzo::daiCarta(int i) {
 
     if (n == 2) mostraConOmbra(object().child(object().childCount() - 2), false);
     if (n == 1) mostraConOmbra(object().child(object().childCount() - 1), false);
+}
+
+Random& Mazzo::sorgente() const {
+    return ctx().random();
+}
+
+std::int32_t Mazzo::estrai() {
+    std::int32_t k;
+    if (!darifare.empty()) {
+        k = darifare.back();
+        darifare.pop_back();
+    } else {
+        k = sorgente().below(n);
+    }
+    estratte.push_back(k);
+    return k;
+}
+
+void Mazzo::rimetti(std::size_t k) {
+    while (estratte.size() > k) {
+        darifare.push_back(estratte.back());
+        estratte.pop_back();
+    }
+}
+
+std::vector<const GameObject*> Mazzo::prossime() const {
+    const std::size_t quante = std::min(static_cast<std::size_t>(std::max(n, 0)), carte.size());
+    std::vector<const GameObject*> restano(carte.begin(),
+                                           carte.begin() + static_cast<std::ptrdiff_t>(quante));
+    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    if (r && r->fineprimogiro) return {restano.rbegin(), restano.rend()};
+    // The draws to come, made on copies: the deck's own are left as they are.
+    Random copia = sorgente();
+    std::vector<std::int32_t> rifatte = darifare;
+    std::vector<const GameObject*> fuori;
+    while (!restano.empty()) {
+        std::int32_t k;
+        if (!rifatte.empty()) {
+            k = rifatte.back();
+            rifatte.pop_back();
+        } else {
+            k = copia.below(static_cast<std::int32_t>(restano.size()));
+        }
+        fuori.push_back(restano[static_cast<std::size_t>(k)]);
+        restano.erase(restano.begin() + k);
+    }
+    return fuori;
 }
 
 void Mazzo::describe(FieldWriter& w) const {

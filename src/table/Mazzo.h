@@ -38,7 +38,25 @@ class Mazzo final : public BehaviourOf<Mazzo> {
 
     Sequence Distribuisci();
 
+    // The templates still in the deck in the order the deals will take them out: in the first
+    // pass the draws still to come, as the deck's own generator will make them; after a redeal,
+    // from the last entry down.
+    std::vector<const GameObject*> prossime() const;
+    // How many draws the first pass has made so far. rimetti(k) gives back every draw after the
+    // k-th, so that the next deals make them again, in the same order: an undone deal comes out
+    // of the same deck with the same cards.
+    std::size_t estrazioni() const { return estratte.size(); }
+    void rimetti(std::size_t k);
+
   private:
+    // The first pass's draws made so far, in order, and those given back to be made again, the
+    // next one last.
+    std::vector<std::int32_t> estratte;
+    std::vector<std::int32_t> darifare;
+
+    // The generator the first pass draws from.
+    Random& sorgente() const;
+    std::int32_t estrai();
     void daiCarta(int i);
 };
 

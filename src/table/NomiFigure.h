@@ -43,6 +43,12 @@ inline constexpr const char* pannelloVittoria = "pannello_vittoria";
 inline constexpr const char* bannerVittoria = "banner_vittoria";
 inline constexpr const char* bottoneMenu = "bottone_menu";
 inline constexpr const char* bottoneRiprova = "bottone_riprova";
+// The controls of the options that aid the player, and the hint's marks: round a card or the
+// deck, and round the redeal button.
+inline constexpr const char* bottoneAnnulla = "bottone_annulla";
+inline constexpr const char* bottoneSuggerimento = "bottone_suggerimento";
+inline constexpr const char* segnoCarta = "segno_carta";
+inline constexpr const char* segnoTondo = "segno_tondo";
 // Shared by every screen.
 inline constexpr const char* copertura = "copertura";  // the fading covers
 inline constexpr const char* scurisci = "scurisci";    // the darkening backdrop
@@ -74,6 +80,8 @@ inline std::vector<std::string> tutte() {
           pannelloVittoria, bannerVittoria,   bottoneMenu, bottoneRiprova, copertura, scurisci,
           sfondo,           bottone,          pannello,    splash,         logo,      spunta,
           interruttore,     manopola,         icona})
+        nomi.push_back(n);
+    for (const char* n : {bottoneAnnulla, bottoneSuggerimento, segnoCarta, segnoTondo})
         nomi.push_back(n);
     return nomi;
 }

@@ -26,6 +26,9 @@ inline constexpr const char* sposta = "sposta";
 inline constexpr const char* corretto = "corretto";
 inline constexpr const char* annulla = "annulla";
 inline constexpr const char* suonoruota = "suonoruota";
+// The aids' controls, made only while their options are on.
+inline constexpr const char* AnnullaMossa = "AnnullaMossa";
+inline constexpr const char* Suggerimento = "Suggerimento";
 
 // Carried from scene to scene; each may be missing for a while (see where each is made).
 // The difficulty carrier: made by the difficulty screen, read and destroyed by the table.

@@ -10,6 +10,8 @@
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/scurisci.h"
+#include "table/AiutiAttivi.h"
+#include "table/AnnullaMossa.h"
 #include "table/Carta.h"
 #include "table/Difficolta.h"
 #include "table/Disposizione.h"
@@ -119,6 +121,9 @@ constexpr Vec2 kPannello{5.6f, 2.9f};
 // The victory banner rests on the screen's middle, over the emptied piles; it starts higher up.
 constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
+// The aids' controls: a square touch area, in table units (0.8 is about 49 px on a 360 px wide
+// phone, over the 44 a finger needs).
+constexpr float kLatoControllo = 0.8f;
 
 void costruisciGioco(Engine& e) {
     const float W = static_cast<float>(e.screenWidth());
@@ -294,6 +299,26 @@ void costruisciGioco(Engine& e) {
         immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
     riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
     riprova->add<Lampeggia>()->enabled = false;
+
+    // The controls of the aids the player has switched on, in the band between the top bar and
+    // the equal-run indicators, where nothing of the table lies or moves: undo under the menu
+    // button, hint under the retry button, each well clear of the button above it.
+    const AiutiAttivi aiuti = AiutiAttivi::leggi(e.store());
+    const float lato = kLatoControllo * u;
+    const float yControlli =
+        (yBarra - tasto.y / 2 + schermo({0, kYUguali + kLatoUguali / 2, 0}).y) / 2;
+    auto controllo = [&](const char* nome, const char* figura, float x) {
+        GameObject* o = immagineUi(e, nome, figura, {x, yControlli}, {lato, lato});
+        return o;
+    };
+    if (aiuti.annulla) {
+        GameObject* o = controllo(oggetti::AnnullaMossa, figure::bottoneAnnulla, xTasto);
+        auto* a = o->add<AnnullaMossa>();
+        a->gestoregioco = gestoreObj;
+        a->immagine = o->get<UiImage>();
+        a->bottone = o->add<UiButton>([a] { a->Annulla(); }, Vec2{lato, lato});
+        tasti->annulla = o;
+    }
     // Back leaves as the menu button does.
     schermate::anelloFuoco(e, {menu});
 
