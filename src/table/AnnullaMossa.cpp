@@ -167,7 +167,6 @@ void AnnullaMossa::ripristina(const Istantanea& s) {
     }
     // What is left went into the deck after that moment: back there, and gone on arrival. Cards
     // taken away before it stay where they are.
-    std::int32_t inViaggio = 0;
     for (auto& [codice, c] : vive) {
         const bool tolta = c->parent() == g.cestino;
         if (tolta && !nelMazzo[static_cast<std::size_t>(codice)]) continue;
@@ -177,14 +176,11 @@ void AnnullaMossa::ripristina(const Istantanea& s) {
         collisore(c, false);
         ordine(c, kSopra + CartaDaGioco::kCarte);
         voli.push_back({c, c->position(), mazzo, false, true});
-        ++inViaggio;
     }
 
+    // The cards flying back are the deck's from now on, and off the piles: nothing takes them.
     m.carte = s.carte;
-    // Until they are there, the cards flying back are not counted in the deck yet: every card is
-    // in one place at a time.
-    m.n = s.n - inViaggio;
-    nAllArrivo = s.n;
+    m.n = s.n;
     m.rimetti(s.estrazioni);
     {
         std::size_t i = 0;
@@ -243,10 +239,7 @@ void AnnullaMossa::concludi() {
     }
     voli.clear();
     arrivi.clear();
-    if (GestoreGioco* g = gestore()) {
-        if (Mazzo* m = g->mazzo ? g->mazzo->get<Mazzo>() : nullptr) m->n = nAllArrivo;
-        g->comandi = true;
-    }
+    if (GestoreGioco* g = gestore()) g->comandi = true;
 }
 
 void AnnullaMossa::describe(FieldWriter& w) const {

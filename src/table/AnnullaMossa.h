@@ -54,7 +54,6 @@ class AnnullaMossa final : public BehaviourOf<AnnullaMossa> {
     std::vector<Istantanea::CartaFerma> arrivi;  // in voli's order, for those that stay
     bool animazione = false;
     float tempo = 0;
-    std::int32_t nAllArrivo = 0;  // the deck's count once the cards flying back are in
 
     GestoreGioco* gestore() const;
     // Nothing under way: no gather, count or dealt card on its way, and no deal with cards left.
