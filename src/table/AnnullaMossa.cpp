@@ -9,7 +9,6 @@
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "Mazzo.h"
-#include "NomiModelli.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
 
@@ -51,15 +50,6 @@ void AnnullaMossa::onDestroy() {
     if (GestoreGioco* g = gestore(); g && g->annullamossa == this) g->annullamossa = nullptr;
 }
 
-bool AnnullaMossa::fermo() const {
-    const GestoreGioco* g = gestore();
-    const Mazzo* m = g && g->mazzo ? g->mazzo->get<Mazzo>() : nullptr;
-    if (!g || !m || g->animazione || g->tavoloOccupato() || animazione) return false;
-    if (ctx().find(Engine::copyName(modelli::Retro))) return false;
-    // The deal that spent the deck only waits before it ends: the table is still meanwhile.
-    return m->finedistribuzione || m->n <= 0;
-}
-
 bool AnnullaMossa::possibile() const {
     const GestoreGioco* g = gestore();
     if (!g || storia.empty()) return false;
@@ -71,7 +61,7 @@ void AnnullaMossa::registra() {
     const GestoreGioco* g = gestore();
     // An action that starts while the one before is still under way (the player's deal beside the
     // one a gather started) is taken back with it.
-    if (!g || !fermo()) return;
+    if (!g || animazione || !g->fermo()) return;
     Istantanea s = Istantanea::leggi(*g);
     if (!storia.empty() && storia.back() == s) return;
     storia.push_back(std::move(s));
@@ -95,12 +85,9 @@ void AnnullaMossa::onUpdate() {
 
 void AnnullaMossa::Annulla() {
     GestoreGioco* g = gestore();
-    const Mazzo* m = g && g->mazzo ? g->mazzo->get<Mazzo>() : nullptr;
-    // As a card is pressed: only while input is open, no deal runs and the table is still, and
-    // never under a finger or the keys holding a card.
-    if (!g || !m || !possibile() || !g->comandi || !m->finedistribuzione || !fermo() ||
-        ctx().pointerIsDown())
-        return;
+    // As a card is pressed: only while the table is still and input open, and never under a
+    // finger or the keys holding a card.
+    if (!g || animazione || !possibile() || !g->quieto() || ctx().pointerIsDown()) return;
     suonaClic(ctx());
     Istantanea s = std::move(storia.back());
     storia.pop_back();

@@ -56,8 +56,6 @@ class AnnullaMossa final : public BehaviourOf<AnnullaMossa> {
     float tempo = 0;
 
     GestoreGioco* gestore() const;
-    // Nothing under way: no gather, count or dealt card on its way, and no deal with cards left.
-    bool fermo() const;
     bool possibile() const;
     void ripristina(const Istantanea& s);
     void concludi();

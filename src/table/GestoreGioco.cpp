@@ -203,6 +203,16 @@ bool GestoreGioco::cartaInArrivo() const {
     return false;
 }
 
+bool GestoreGioco::fermo() const {
+    const auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    return m && !animazione && !tavoloOccupato() && (m->finedistribuzione || m->n <= 0);
+}
+
+bool GestoreGioco::quieto() const {
+    const auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    return m && comandi && m->finedistribuzione && fermo();
+}
+
 void GestoreGioco::verificafine() {
     if (partitadecisa) return;
     // A four still being removed would count as four cards on its pile, and a dealt card that

@@ -66,6 +66,11 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     // A count is under way or a dealt card has not settled yet: the table is not ready to judge
     // or to gather.
     bool tavoloOccupato() const { return conteggiincorso > 0 || cartaInArrivo(); }
+    // Nothing is under way: no gather, count or dealt card on its way, and no deal with cards
+    // still to give (the deal that spent the deck only waits before it ends).
+    bool fermo() const;
+    // Still, input open and no deal running: what a player may act on, and what the aids read.
+    bool quieto() const;
     // Whether the game has been won or lost.
     bool decisa() const { return partitadecisa; }
 

@@ -25,6 +25,7 @@
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 #include "table/Sparisci.h"
+#include "table/Suggerimento.h"
 #include "table/TastieraTavolo.h"
 
 namespace mz {
@@ -124,6 +125,10 @@ constexpr float kYInizioBanner = 3.0f;
 // The aids' controls: a square touch area, in table units (0.8 is about 49 px on a 360 px wide
 // phone, over the 44 a finger needs).
 constexpr float kLatoControllo = 0.8f;
+// The hint's marks: how much larger than what they mark, and their sorting order, over the cards
+// at rest (1 to 43) in their layer.
+constexpr float kSegno = 1.3f;
+constexpr int kOrdineSegno = 60;
 
 void costruisciGioco(Engine& e) {
     const float W = static_cast<float>(e.screenWidth());
@@ -318,6 +323,34 @@ void costruisciGioco(Engine& e) {
         a->immagine = o->get<UiImage>();
         a->bottone = o->add<UiButton>([a] { a->Annulla(); }, Vec2{lato, lato});
         tasti->annulla = o;
+    }
+    if (aiuti.suggerimento) {
+        GameObject* o = controllo(oggetti::Suggerimento, figure::bottoneSuggerimento, W - xTasto);
+        auto* h = o->add<Suggerimento>();
+        h->gestoregioco = gestoreObj;
+        h->immagine = o->get<UiImage>();
+        h->bottone = o->add<UiButton>([h] { h->Suggerisci(); }, Vec2{lato, lato});
+        tasti->suggerimento = o;
+        // Its answer in words, between the two controls.
+        GameObject* avviso = e.create("AvvisoSuggerimento");
+        avviso->setPosition({W / 2, yControlli, 0});
+        h->avviso = avviso->add<UiText>("", 0.27f * u, Vec2{W - 2 * (xTasto + lato), lato * 1.2f});
+        h->avviso->enabled = false;
+        h->testoPersa = "Questa partita non si può più vincere";
+        h->testoIgnoto = "Nessun suggerimento trovato in tempo";
+        // The marks lie on the table, over every card at rest and under one in the hand.
+        auto segno = [&](const char* nome, const char* figura, Vec2 misura) {
+            GameObject* s = e.create(nome);
+            auto* sp = s->add<Sprite>(Picture{figura}, misura);
+            sp->order = kOrdineSegno;
+            sp->enabled = false;
+            return s;
+        };
+        const Vec2 attorno = Vec2{kCarta.x * kScalaCarta.x, kCarta.y * kScalaCarta.y} * kSegno;
+        h->segnoDa = segno("SegnoDa", figure::segnoCarta, attorno);
+        h->segnoA = segno("SegnoA", figure::segnoCarta, attorno);
+        h->segnoTondo =
+            segno("SegnoTondo", figure::segnoTondo, Vec2{kLatoRiavvolgi, kLatoRiavvolgi} * kSegno);
     }
     // Back leaves as the menu button does.
     schermate::anelloFuoco(e, {menu});

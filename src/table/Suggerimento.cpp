@@ -1,0 +1,223 @@
+#include "Suggerimento.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "Clic.h"
+#include "Disposizione.h"
+#include "GestoreGioco.h"
+#include "Istantanea.h"
+
+namespace mz {
+
+namespace {
+
+// How many steps a slice takes between two looks at the clock: a fraction of a millisecond.
+constexpr std::uint64_t kPassiPerSguardo = 4096;
+// How the button shows that it is searching.
+constexpr float kAlfaCerca = 0.55f;
+
+void mostraSegno(GameObject* o, bool si, float alfa = 1) {
+    if (!o) return;
+    if (auto* s = o->get<Sprite>()) {
+        s->enabled = si;
+        s->color.a = alfa;
+    }
+}
+
+}  // namespace
+
+GestoreGioco* Suggerimento::gestore() const {
+    return gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
+}
+
+void Suggerimento::Suggerisci() {
+    GestoreGioco* g = gestore();
+    // Read as a player would act: only while the table is still, and not twice over.
+    if (!g || stato_ == Stato::Cerca || !g->quieto() || ctx().pointerIsDown()) return;
+    suonaClic(ctx());
+    nascondi();
+    const Posizione p = Istantanea::leggi(*g).posizione();
+    versione = g->versione();
+    if (!p.valida()) {
+        // Not a table a game can reach (one laid out by hand): nothing to say about it.
+        fine(Risolutore::Risposta{});
+        return;
+    }
+    if (const auto r = lavoro.memoria.ricorda(p)) {
+        // Where the last hint led: its line goes on.
+        lavoro.memoria.tieni(p, *r);
+        fine(*r);
+        return;
+    }
+    if (!lavoro.risolutore) lavoro.risolutore = std::make_unique<Risolutore>(kVoci);
+    lavoro.ferma = false;
+    stato_ = Stato::Cerca;
+    if (fili) {
+        Risolutore* r = lavoro.risolutore.get();
+        Memoria* m = &lavoro.memoria;
+        const std::atomic<bool>* ferma = &lavoro.ferma;
+        lavoro.futuro = inBackground([r, m, p, ferma] { return consiglio(*r, *m, p, ferma); });
+    } else {
+        lavoro.risolutore->inizia(p);
+        lavoro.chiesta = p;
+        lavoro.aFette = true;
+    }
+}
+
+std::optional<Risolutore::Risposta> Suggerimento::Memoria::ricorda(const Posizione& p) const {
+    if (linea.empty() || !(p == dopo)) return std::nullopt;
+    Risolutore::Risposta r;
+    r.verdetto = Risolutore::Verdetto::Vinta;
+    r.linea = linea;
+    return r;
+}
+
+void Suggerimento::Memoria::tieni(const Posizione& p, const Risolutore::Risposta& r) {
+    linea.clear();
+    if (r.verdetto != Risolutore::Verdetto::Vinta || r.linea.empty()) return;
+    dopo = regole::applica(p, r.linea.front());
+    linea.assign(r.linea.begin() + 1, r.linea.end());
+}
+
+Risolutore::Risposta Suggerimento::consiglio(Risolutore& r, Memoria& m, const Posizione& p,
+                                             const std::atomic<bool>* ferma) {
+    if (auto ricordata = m.ricorda(p)) {
+        m.tieni(p, *ricordata);
+        return *ricordata;
+    }
+    Risolutore::Limiti limiti;
+    limiti.passi = kPassi;
+    limiti.ferma = ferma;
+    Risolutore::Risposta risposta = r.risolvi(p, limiti);
+    m.tieni(p, risposta);
+    return risposta;
+}
+
+void Suggerimento::fetta() {
+    using Orologio = std::chrono::steady_clock;
+    Risolutore& r = *lavoro.risolutore;
+    const auto t0 = Orologio::now();
+    while (r.verdetto() == Risolutore::Verdetto::Ignoto && r.passi() < kPassi &&
+           std::chrono::duration<double>(Orologio::now() - t0).count() < kFetta)
+        r.prosegui(std::min(kPassiPerSguardo, kPassi - r.passi()));
+    if (r.verdetto() == Risolutore::Verdetto::Ignoto && r.passi() < kPassi) return;
+    lavoro.aFette = false;
+    Risolutore::Risposta risposta;
+    risposta.verdetto = r.verdetto();
+    risposta.linea = r.linea();
+    risposta.passi = r.passi();
+    lavoro.memoria.tieni(lavoro.chiesta, risposta);
+    fine(risposta);
+}
+
+void Suggerimento::attendi() {
+    if (lavoro.futuro.valid()) lavoro.futuro.wait();
+    while (lavoro.aFette && lavoro.risolutore) {
+        Risolutore& r = *lavoro.risolutore;
+        if (r.verdetto() != Risolutore::Verdetto::Ignoto || r.passi() >= kPassi) break;
+        r.prosegui(std::min(kPassiPerSguardo, kPassi - r.passi()));
+    }
+}
+
+void Suggerimento::fine(const Risolutore::Risposta& r) {
+    tempo = 0;
+    if (r.verdetto == Risolutore::Verdetto::Vinta && !r.linea.empty()) {
+        stato_ = Stato::Segnato;
+        azione_ = r.linea.front();
+        segna(*azione_);
+        return;
+    }
+    stato_ = r.verdetto == Risolutore::Verdetto::Persa ? Stato::Persa : Stato::Ignoto;
+    if (avviso) {
+        avviso->text = stato_ == Stato::Persa ? testoPersa : testoIgnoto;
+        avviso->enabled = true;
+    }
+}
+
+void Suggerimento::segna(const regole::Azione& a) {
+    GestoreGioco* g = gestore();
+    if (!g) return;
+    auto cima = [g](int p) -> GameObject* {
+        GameObject* pila = g->mazzetti[static_cast<std::size_t>(p)];
+        return pila ? pila->lastChild() : nullptr;
+    };
+    auto metti = [](GameObject* segno, const GameObject* dove) {
+        if (!segno || !dove) return;
+        const Vec3 p = dove->position();
+        segno->setPosition({p.x, p.y, 0});
+        mostraSegno(segno, true);
+    };
+    switch (a.tipo) {
+        case regole::Azione::Tipo::Sposta:
+            metti(segnoDa, cima(a.da));
+            metti(segnoA, cima(a.a));
+            break;
+        case regole::Azione::Tipo::Distribuisci:
+            metti(segnoDa, g->mazzo);
+            break;
+        case regole::Azione::Tipo::Ridistribuisci:
+            metti(segnoTondo, g->riavvolgi);
+            break;
+    }
+}
+
+void Suggerimento::nascondi() {
+    stato_ = Stato::Nessuno;
+    azione_.reset();
+    for (GameObject* s : {segnoDa, segnoA, segnoTondo}) mostraSegno(s, false);
+    if (avviso) avviso->enabled = false;
+}
+
+void Suggerimento::interrompi() {
+    lavoro.ferma = true;
+    if (lavoro.futuro.valid()) lavoro.futuro.wait();
+    lavoro.futuro = {};
+    lavoro.aFette = false;
+}
+
+void Suggerimento::onUpdate() {
+    GestoreGioco* g = gestore();
+    if (!g) return;
+    // A won game needs no hint.
+    const bool vinta = g->decisa() && !(g->perso && g->perso->activeSelf());
+    if (bottone) bottone->enabled = !vinta;
+    if (immagine) immagine->color.a = stato_ == Stato::Cerca || vinta ? kAlfaCerca : 1;
+
+    if (stato_ == Stato::Nessuno) return;
+    // What the hint was for has changed: it no longer holds.
+    if (g->versione() != versione) {
+        if (stato_ == Stato::Cerca) interrompi();
+        nascondi();
+        return;
+    }
+    if (stato_ == Stato::Cerca) {
+        if (lavoro.aFette) {
+            fetta();
+        } else if (lavoro.futuro.valid() &&
+                   lavoro.futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            fine(lavoro.futuro.get());
+        }
+        return;
+    }
+    tempo += ctx().deltaTime();
+    if (stato_ == Stato::Segnato) {
+        // A slow glow, so that the eye finds it.
+        const float alfa = 0.75f + 0.25f * std::cos(tempo * 2 * static_cast<float>(M_PI));
+        for (GameObject* s : {segnoDa, segnoA, segnoTondo})
+            if (s && s->get<Sprite>() && s->get<Sprite>()->enabled)
+                s->get<Sprite>()->color.a = alfa;
+    } else if (tempo >= kDurataAvviso) {
+        nascondi();
+    }
+}
+
+void Suggerimento::onDestroy() {
+    interrompi();
+}
+
+void Suggerimento::describe(FieldWriter& w) const {
+    w.field("stato", static_cast<std::int32_t>(stato_));
+}
+
+}  // namespace mz
