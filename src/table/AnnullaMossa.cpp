@@ -68,6 +68,11 @@ void AnnullaMossa::registra() {
 }
 
 void AnnullaMossa::onUpdate() {
+    // A won game is over: the control goes, as the redeal button does.
+    if (const GestoreGioco* g = gestore(); g && g->vittoria && g->vittoria->activeSelf()) {
+        object().setActive(false);
+        return;
+    }
     const bool si = possibile();
     if (bottone) bottone->enabled = si;
     if (immagine) immagine->color.a = si ? 1 : kAlfaSpento;

@@ -49,6 +49,7 @@ inline constexpr const char* bottoneAnnulla = "bottone_annulla";
 inline constexpr const char* bottoneSuggerimento = "bottone_suggerimento";
 inline constexpr const char* segnoCarta = "segno_carta";
 inline constexpr const char* segnoTondo = "segno_tondo";
+inline constexpr const char* frecciaSegno = "freccia_segno";  // from the card to its pile
 // Shared by every screen.
 inline constexpr const char* copertura = "copertura";  // the fading covers
 inline constexpr const char* scurisci = "scurisci";    // the darkening backdrop
@@ -81,7 +82,8 @@ inline std::vector<std::string> tutte() {
           sfondo,           bottone,          pannello,    splash,         logo,      spunta,
           interruttore,     manopola,         icona})
         nomi.push_back(n);
-    for (const char* n : {bottoneAnnulla, bottoneSuggerimento, segnoCarta, segnoTondo})
+    for (const char* n :
+         {bottoneAnnulla, bottoneSuggerimento, segnoCarta, segnoTondo, frecciaSegno})
         nomi.push_back(n);
     return nomi;
 }

@@ -152,6 +152,15 @@ void Suggerimento::segna(const regole::Azione& a) {
         case regole::Azione::Tipo::Sposta:
             metti(segnoDa, cima(a.da));
             metti(segnoA, cima(a.a));
+            if (freccia && g->mazzetti[static_cast<std::size_t>(a.da)] &&
+                g->mazzetti[static_cast<std::size_t>(a.a)]) {
+                const float da = g->mazzetti[static_cast<std::size_t>(a.da)]->position().x;
+                const float verso = g->mazzetti[static_cast<std::size_t>(a.a)]->position().x;
+                const Vec3 p = freccia->position();
+                freccia->setPosition({(da + verso) / 2, p.y, 0});
+                if (auto* s = freccia->get<Sprite>()) s->size.x = da - verso;
+                mostraSegno(freccia, true);
+            }
             break;
         case regole::Azione::Tipo::Distribuisci:
             metti(segnoDa, g->mazzo);
@@ -165,7 +174,7 @@ void Suggerimento::segna(const regole::Azione& a) {
 void Suggerimento::nascondi() {
     stato_ = Stato::Nessuno;
     azione_.reset();
-    for (GameObject* s : {segnoDa, segnoA, segnoTondo}) mostraSegno(s, false);
+    for (GameObject* s : {segnoDa, segnoA, segnoTondo, freccia}) mostraSegno(s, false);
     if (avviso) avviso->enabled = false;
 }
 
@@ -179,10 +188,13 @@ void Suggerimento::interrompi() {
 void Suggerimento::onUpdate() {
     GestoreGioco* g = gestore();
     if (!g) return;
-    // A won game needs no hint.
-    const bool vinta = g->decisa() && !(g->perso && g->perso->activeSelf());
-    if (bottone) bottone->enabled = !vinta;
-    if (immagine) immagine->color.a = stato_ == Stato::Cerca || vinta ? kAlfaCerca : 1;
+    // A won game needs no hint: the control goes, as the redeal button does.
+    if (g->vittoria && g->vittoria->activeSelf()) {
+        nascondi();
+        object().setActive(false);
+        return;
+    }
+    if (immagine) immagine->color.a = stato_ == Stato::Cerca ? kAlfaCerca : 1;
 
     if (stato_ == Stato::Nessuno) return;
     // What the hint was for has changed: it no longer holds.
@@ -192,6 +204,7 @@ void Suggerimento::onUpdate() {
         return;
     }
     if (stato_ == Stato::Cerca) {
+        if (ctx().waitForBackground()) attendi();
         if (lavoro.aFette) {
             fetta();
         } else if (lavoro.futuro.valid() &&
@@ -203,8 +216,8 @@ void Suggerimento::onUpdate() {
     tempo += ctx().deltaTime();
     if (stato_ == Stato::Segnato) {
         // A slow glow, so that the eye finds it.
-        const float alfa = 0.75f + 0.25f * std::cos(tempo * 2 * static_cast<float>(M_PI));
-        for (GameObject* s : {segnoDa, segnoA, segnoTondo})
+        const float alfa = 0.85f + 0.15f * std::cos(tempo * 2 * static_cast<float>(M_PI));
+        for (GameObject* s : {segnoDa, segnoA, segnoTondo, freccia})
             if (s && s->get<Sprite>() && s->get<Sprite>()->enabled)
                 s->get<Sprite>()->color.a = alfa;
     } else if (tempo >= kDurataAvviso) {
@@ -218,6 +231,22 @@ void Suggerimento::onDestroy() {
 
 void Suggerimento::describe(FieldWriter& w) const {
     w.field("stato", static_cast<std::int32_t>(stato_));
+    std::string a;
+    if (azione_) {
+        switch (azione_->tipo) {
+            case regole::Azione::Tipo::Sposta:
+                a = "move " + std::to_string(azione_->da + 1) + " " +
+                    std::to_string(azione_->a + 1);
+                break;
+            case regole::Azione::Tipo::Distribuisci:
+                a = "deal";
+                break;
+            case regole::Azione::Tipo::Ridistribuisci:
+                a = "redeal";
+                break;
+        }
+    }
+    w.field("azione", a);
 }
 
 }  // namespace mz

@@ -50,6 +50,8 @@ class Suggerimento final : public BehaviourOf<Suggerimento> {
     GameObject* segnoDa = nullptr;
     GameObject* segnoA = nullptr;
     GameObject* segnoTondo = nullptr;
+    // An arrow from the card to the pile, under the piles; its sprite is stretched to the gap.
+    GameObject* freccia = nullptr;
     std::string testoPersa;   // the game can no longer be won
     std::string testoIgnoto;  // the search gave no answer
     // Whether the search runs on a thread of its own; otherwise in slices between frames.

@@ -24,9 +24,11 @@ class AnnullaMossaTest : public TavoloFixture {
 
     void SetUp() override { store.write("Annulla", 1); }
 
-    AnnullaMossa* annulla() const {
-        GameObject* o = trova("AnnullaMossa");
-        return o ? o->get<AnnullaMossa>() : nullptr;
+    // Kept from the table's opening: the control goes once a game is won.
+    AnnullaMossa* controllo = nullptr;
+    AnnullaMossa* annulla() {
+        if (GameObject* o = trova("AnnullaMossa")) controllo = o->get<AnnullaMossa>();
+        return controllo;
     }
 
     // One frame, with the table's invariants checked after it (also while cards glide back).
@@ -37,7 +39,7 @@ class AnnullaMossaTest : public TavoloFixture {
     }
     bool quieto() {
         Tavolo t(*e);
-        return t.completo() && inQuiete(t, *e) && !annulla()->inCorso();
+        return t.completo() && inQuiete(t, *e) && !(annulla() && annulla()->inCorso());
     }
     void aspettaQuiete() {
         for (int f = 0; f < 2000 && !quieto(); ++f) passoControllato();
@@ -166,8 +168,8 @@ TEST_F(AnnullaMossaTest, RandomGamesGoBackStepByStepToTheirOpeningAndPlayTheSame
             aspettaQuiete();
         }
         if (gestore().vittoria->activeSelf()) {
-            // A won game is not taken back: start again on another seed.
-            EXPECT_EQ(annulla()->annullabili(), static_cast<int>(fatte.size()));
+            // A won game is not taken back: its control is gone.
+            EXPECT_EQ(trova("AnnullaMossa"), nullptr);
             continue;
         }
         fours += gestore().cestino->childCount() / 4;
@@ -260,10 +262,11 @@ TEST_F(AnnullaMossaTest, ADefeatIsTakenBackAndAWinIsNot) {
     trascina(pila(1)->lastChild(), Carta::ancore()[0]);
     aspettaQuiete();
     ASSERT_TRUE(gestore().vittoria->activeSelf());
+    AnnullaMossa* a = annulla();
     passo();
-    EXPECT_FALSE(trova("AnnullaMossa")->get<UiButton>()->enabled);
+    EXPECT_EQ(trova("AnnullaMossa"), nullptr);
     const std::string vinta = fotografa();
-    annulla()->Annulla();
+    a->Annulla();
     passa(1);
     EXPECT_EQ(fotografa(), vinta);
 }

@@ -239,7 +239,8 @@ TEST_F(SuggerimentoTest, GamesPlayedByTheHintsAreWon) {
         }
         passa(1);
         EXPECT_TRUE(gestore().vittoria->activeSelf()) << "seed " << seme;
-        EXPECT_FALSE(trova("Suggerimento")->get<UiButton>()->enabled);
+        // A won game needs no hint: the control is gone.
+        EXPECT_EQ(trova("Suggerimento"), nullptr);
     }
 }
 

@@ -163,6 +163,7 @@ int runBot(const BotOptions& options, std::ostream& out) {
     HeadlessAudio audio;
     MemoryStore store;
     Engine engine(host, audio, store);
+    engine.setWaitForBackground(true);
     registraContenuto(engine);
     engine.random().seed(options.seed);
 

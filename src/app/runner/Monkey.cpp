@@ -171,6 +171,7 @@ class Scimmia {
         host_->clock = {caso_.sotto(24), caso_.sotto(60)};
         audio_ = std::make_unique<HeadlessAudio>();
         e_ = std::make_unique<Engine>(*host_, *audio_, store_);
+        e_->setWaitForBackground(true);
         // Synthesising the clips takes longer than thousands of frames, and the monkey launches
         // the game hundreds of times: they are made once, up front.
         registraContenuto(*e_, suoni_);

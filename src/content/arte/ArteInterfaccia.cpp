@@ -206,30 +206,53 @@ void bottoneSuggerimento(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-// The hint's mark: a gold rim with a soft glow, round a card (or the deck) or round a button.
+// The hint's mark: a gold rim in a warm glow, round a card (or the deck) or round a button.
 void segno(cairo_t* cr, double w, double h, bool tondo) {
     const double m = std::min(w, h);
-    const double t = m * 0.05;
-    const Colore oro = rgb(0xffd54a);
-    for (int passo = 4; passo >= 1; --passo) {
-        const double d = t * passo * 0.6;
+    const double t = m * 0.045;
+    // The rim lies far enough inside for its widest glow to stay in the box.
+    const double dentro = t * 4;
+    auto bordo = [&] {
         if (tondo) {
-            cairo_arc(cr, w / 2, h / 2, m / 2 - t * 3.1, 0, 2 * M_PI);
+            cairo_arc(cr, w / 2, h / 2, m / 2 - dentro, 0, 2 * M_PI);
         } else {
-            rettangoloArrotondato(cr, t * 3.1, t * 3.1, w - t * 6.2, h - t * 6.2, m * 0.1);
+            rettangoloArrotondato(cr, dentro, dentro, w - 2 * dentro, h - 2 * dentro, m * 0.1);
         }
-        usa(cr, conAlfa(oro, 0.12));
-        cairo_set_line_width(cr, t + d * 2);
+    };
+    const Colore oro = rgb(0xffd54a);
+    for (int passo = 5; passo >= 1; --passo) {
+        bordo();
+        usa(cr, conAlfa(oro, 0.16));
+        cairo_set_line_width(cr, t * (1 + passo * 1.3));
         cairo_stroke(cr);
     }
-    if (tondo) {
-        cairo_arc(cr, w / 2, h / 2, m / 2 - t * 3.1, 0, 2 * M_PI);
-    } else {
-        rettangoloArrotondato(cr, t * 3.1, t * 3.1, w - t * 6.2, h - t * 6.2, m * 0.1);
-    }
-    usa(cr, oro);
-    cairo_set_line_width(cr, t);
+    bordo();
+    usa(cr, rgb(0xfff3b0));
+    cairo_set_line_width(cr, t * 1.2);
     cairo_stroke(cr);
+}
+
+// The hint's arrow, pointing left from the card to the pile it goes on: as long as its box.
+void frecciaSegno(cairo_t* cr, double w, double h) {
+    const double cy = h / 2, punta = std::min(w * 0.4, h * 0.9), spessore = h * 0.22;
+    auto forma = [&] {
+        cairo_move_to(cr, h * 0.12, cy);
+        cairo_line_to(cr, h * 0.12 + punta, h * 0.1);
+        cairo_line_to(cr, h * 0.12 + punta, cy - spessore / 2);
+        cairo_line_to(cr, w - h * 0.12, cy - spessore / 2);
+        cairo_line_to(cr, w - h * 0.12, cy + spessore / 2);
+        cairo_line_to(cr, h * 0.12 + punta, cy + spessore / 2);
+        cairo_line_to(cr, h * 0.12 + punta, h * 0.9);
+        cairo_close_path(cr);
+    };
+    forma();
+    usa(cr, rgb(0x7a4a00, 0.6));
+    cairo_set_line_width(cr, h * 0.14);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    forma();
+    usa(cr, rgb(0xffe27a));
+    cairo_fill(cr);
 }
 
 // Fills the box with a pattern that sfumato made, and lets it go.
@@ -707,6 +730,7 @@ void registraInterfaccia(PictureLibrary& pictures) {
                  [](cairo_t* cr, double w, double h) { segno(cr, w, h, false); });
     pictures.add(figure::segnoTondo,
                  [](cairo_t* cr, double w, double h) { segno(cr, w, h, true); });
+    pictures.add(figure::frecciaSegno, frecciaSegno);
     pictures.add(figure::copertura,
                  [](cairo_t* cr, double w, double h) { rettangolo(cr, w, h, rgb(0x0b0b0e)); });
     pictures.add(figure::scurisci,

@@ -125,10 +125,12 @@ constexpr float kYInizioBanner = 3.0f;
 // The aids' controls: a square touch area, in table units (0.8 is about 49 px on a 360 px wide
 // phone, over the 44 a finger needs).
 constexpr float kLatoControllo = 0.8f;
+constexpr float kFiguraControllo = 0.68f;
 // The hint's marks: how much larger than what they mark, and their sorting order, over the cards
 // at rest (1 to 43) in their layer.
 constexpr float kSegno = 1.3f;
 constexpr int kOrdineSegno = 60;
+constexpr float kAltoFreccia = 0.36f;
 
 void costruisciGioco(Engine& e) {
     const float W = static_cast<float>(e.screenWidth());
@@ -312,9 +314,10 @@ void costruisciGioco(Engine& e) {
     const float lato = kLatoControllo * u;
     const float yControlli =
         (yBarra - tasto.y / 2 + schermo({0, kYUguali + kLatoUguali / 2, 0}).y) / 2;
+    // Drawn a little larger than the top bar's round buttons, and pressed over a wider square.
     auto controllo = [&](const char* nome, const char* figura, float x) {
-        GameObject* o = immagineUi(e, nome, figura, {x, yControlli}, {lato, lato});
-        return o;
+        return immagineUi(e, nome, figura, {x, yControlli},
+                          Vec2{kFiguraControllo, kFiguraControllo} * u);
     };
     if (aiuti.annulla) {
         GameObject* o = controllo(oggetti::AnnullaMossa, figure::bottoneAnnulla, xTasto);
@@ -351,6 +354,10 @@ void costruisciGioco(Engine& e) {
         h->segnoA = segno("SegnoA", figure::segnoCarta, attorno);
         h->segnoTondo =
             segno("SegnoTondo", figure::segnoTondo, Vec2{kLatoRiavvolgi, kLatoRiavvolgi} * kSegno);
+        // Under the piles' cards, over the cloth where the dealt cards fly (none does while a
+        // hint shows: it is given at rest and goes with the next action).
+        h->freccia = segno("FrecciaSegno", figure::frecciaSegno, Vec2{1, kAltoFreccia});
+        h->freccia->setPosition({0, ancore[0].y - attorno.y / 2 - kAltoFreccia / 2, 0});
     }
     // Back leaves as the menu button does.
     schermate::anelloFuoco(e, {menu});
