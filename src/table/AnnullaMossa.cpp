@@ -42,14 +42,6 @@ GestoreGioco* AnnullaMossa::gestore() const {
     return gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
 }
 
-void AnnullaMossa::onCreate() {
-    if (GestoreGioco* g = gestore()) g->annullamossa = this;
-}
-
-void AnnullaMossa::onDestroy() {
-    if (GestoreGioco* g = gestore(); g && g->annullamossa == this) g->annullamossa = nullptr;
-}
-
 bool AnnullaMossa::possibile() const {
     const GestoreGioco* g = gestore();
     if (!g || storia.empty()) return false;

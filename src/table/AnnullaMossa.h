@@ -27,9 +27,7 @@ class AnnullaMossa final : public BehaviourOf<AnnullaMossa> {
     UiImage* immagine = nullptr;  // the button's picture
     UiButton* bottone = nullptr;
 
-    void onCreate() override;
     void onUpdate() override;
-    void onDestroy() override;
     void describe(FieldWriter& w) const override;
 
     // The button's handler.

@@ -264,7 +264,8 @@ void GestoreGioco::verificafine() {
 }
 
 void GestoreGioco::azioneInArrivo() {
-    if (annullamossa) annullamossa->registra();
+    if (GameObject* o = ctx().find(oggetti::AnnullaMossa))
+        if (auto* a = o->get<AnnullaMossa>()) a->registra();
     tavoloCambiato();
 }
 

@@ -8,8 +8,6 @@
 
 namespace mz {
 
-class AnnullaMossa;
-
 // The table manager: the state the whole table shares (above all the input gate `comandi`),
 // the start of a game, the end check, the equal-run counts with the removal of fours, the
 // per-frame gather before a redeal, and the two ways off the table.
@@ -41,8 +39,6 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     AudioSource* musicaperso = nullptr;
     bool animazione = false;  // the gather runs
     bool comandi = true;      // the player may press and drag cards and press the deck
-    // The undo control, where the option has made one.
-    AnnullaMossa* annullamossa = nullptr;
 
     void onCreate() override;
     void onUpdate() override;
@@ -75,7 +71,8 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     bool decisa() const { return partitadecisa; }
 
     // An action that changes the table is about to be carried out: a drop that landed, a deal the
-    // player asked for, a redeal. The undo control keeps the table as it was.
+    // player asked for, a redeal. The undo control, where the option has made one, keeps the
+    // table as it was.
     void azioneInArrivo();
     // How many times the table has been changed by an action or taken back by an undo: what a
     // hint was given for is out of date once this moves on.

@@ -304,7 +304,6 @@ TEST_F(AnnullaMossaTest, WithTheOptionOffThereIsNoControl) {
         store.write("Annulla", valore);
         apri();
         EXPECT_EQ(trova("AnnullaMossa"), nullptr) << valore;
-        EXPECT_EQ(gestore().annullamossa, nullptr);
     }
 }
 

@@ -133,6 +133,7 @@ constexpr int kOrdineSegno = 60;
 constexpr float kAltoFreccia = 0.36f;
 
 void costruisciGioco(Engine& e) {
+    const Lingua l = linguaScelta(e.store());
     const float W = static_cast<float>(e.screenWidth());
     const float H = static_cast<float>(e.screenHeight());
     auto schermo = [&](Vec3 mondo) {
@@ -262,14 +263,14 @@ void costruisciGioco(Engine& e) {
     testoOrario->bold = true;
 
     const Vec2 pannello = kPannello * u;
-    GameObject* perso =
-        immagineUi(e, "Perso", figure::pannelloPerso, schermo(kPosPannello), pannello);
+    GameObject* perso = immagineUi(e, "Perso", figure::inLingua(figure::pannelloPerso, l),
+                                   schermo(kPosPannello), pannello);
     // Cards can still be dragged after a defeat: the panel lets presses through.
     perso->get<UiImage>()->catchesPointer = false;
     // Under the heading painted on the panel: why the game is over.
     GameObject* motivo = e.create("Motivo", perso);
     motivo->setLocalPosition({0, -0.12f * pannello.y, 0});
-    motivo->add<UiText>("Nessuna mossa possibile e nessun giro rimasto.", 0.3f * u,
+    motivo->add<UiText>(testo(l, "tavolo.bloccato"), 0.3f * u,
                         Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     perso->setActive(false);
 
@@ -278,12 +279,12 @@ void costruisciGioco(Engine& e) {
     fondo->add<scurisci>();
     fondo->setActive(false);
 
-    GameObject* vittoria =
-        immagineUi(e, "Vittoria", figure::pannelloVittoria, schermo(kPosPannello), pannello);
+    GameObject* vittoria = immagineUi(e, "Vittoria", figure::inLingua(figure::pannelloVittoria, l),
+                                      schermo(kPosPannello), pannello);
     vittoria->get<UiImage>()->catchesPointer = false;
     GameObject* complimenti = e.create("Complimenti", vittoria);
     complimenti->setLocalPosition({0, -0.12f * pannello.y, 0});
-    complimenti->add<UiText>("Tutti i mazzetti sono vuoti.", 0.3f * u,
+    complimenti->add<UiText>(testo(l, "tavolo.vuoti"), 0.3f * u,
                              Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     // The banner starts above the middle of the screen and glides down to it.
     const Vec2 banner = kBanner * u;
@@ -295,16 +296,19 @@ void costruisciGioco(Engine& e) {
     // Its caption sits on the band, which lies in the upper part of the picture.
     GameObject* didascalia = e.create("Didascalia", bannerObj);
     didascalia->setLocalPosition({0, 0.15f * banner.y, 0});
-    auto* testoBanner = didascalia->add<UiText>("Complimenti!", 0.16f * banner.y,
+    auto* testoBanner = didascalia->add<UiText>(testo(l, "tavolo.complimenti"), 0.16f * banner.y,
                                                 Vec2{banner.x * 0.72f, banner.y * 0.3f});
     testoBanner->bold = true;
     vittoria->setActive(false);
 
+    // A finger presses them in a taller place than they are drawn: 0.8 table units, 44 CSS
+    // pixels and more where the table is narrowest (a phone 360 CSS pixels wide shows 0.76).
+    const Vec2 dito{tasto.x, std::max(tasto.y, 0.8f * u)};
     GameObject* menu = immagineUi(e, "Menu", figure::bottoneMenu, {xTasto, yBarra}, tasto);
-    menu->add<UiButton>([g] { g->Menu(); }, tasto);
+    menu->add<UiButton>([g] { g->Menu(); }, dito);
     GameObject* riprova =
         immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
-    riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
+    riprova->add<UiButton>([g] { g->Riprova(); }, dito);
     riprova->add<Lampeggia>()->enabled = false;
 
     // The controls of the aids the player has switched on, in the band between the top bar and
@@ -313,7 +317,7 @@ void costruisciGioco(Engine& e) {
     const AiutiAttivi aiuti = AiutiAttivi::leggi(e.store());
     const float lato = kLatoControllo * u;
     const float yControlli =
-        (yBarra - tasto.y / 2 + schermo({0, kYUguali + kLatoUguali / 2, 0}).y) / 2;
+        (yBarra - dito.y / 2 + schermo({0, kYUguali + kLatoUguali / 2, 0}).y) / 2;
     // Drawn a little larger than the top bar's round buttons, and pressed over a wider square.
     auto controllo = [&](const char* nome, const char* figura, float x) {
         return immagineUi(e, nome, figura, {x, yControlli},
@@ -339,8 +343,8 @@ void costruisciGioco(Engine& e) {
         avviso->setPosition({W / 2, yControlli, 0});
         h->avviso = avviso->add<UiText>("", 0.27f * u, Vec2{W - 2 * (xTasto + lato), lato * 1.2f});
         h->avviso->enabled = false;
-        h->testoPersa = "Questa partita non si può più vincere";
-        h->testoIgnoto = "Nessun suggerimento trovato in tempo";
+        h->testoPersa = testo(l, "tavolo.nonVincibile");
+        h->testoIgnoto = testo(l, "tavolo.nessunSuggerimento");
         // The marks lie on the table, over every card at rest and under one in the hand.
         auto segno = [&](const char* nome, const char* figura, Vec2 misura) {
             GameObject* s = e.create(nome);
@@ -359,8 +363,9 @@ void costruisciGioco(Engine& e) {
         h->freccia = segno("FrecciaSegno", figure::frecciaSegno, Vec2{1, kAltoFreccia});
         h->freccia->setPosition({0, ancore[0].y - attorno.y / 2 - kAltoFreccia / 2, 0});
     }
-    // Back leaves as the menu button does.
-    schermate::anelloFuoco(e, {menu});
+    // Back leaves as the menu button does. Both buttons leave the game, which then counts as
+    // lost: the ring goes onto one only when the player moves it there, never by itself.
+    schermate::anelloFuoco(e, {menu}, false);
 
     GameObject* copertura =
         immagineUi(e, "TransizioneAppari", figure::copertura, {W / 2, H / 2}, {W, H});

@@ -65,6 +65,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
                 std::string_view(info.name) == "software";
 }
 
+void SdlRenderer::setOutput(SDL_Renderer* renderer, SDL_Surface* target) {
+    for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
+    pictures_.clear();
+    texts_.clear();
+    renderer_ = renderer;
+    target_ = target;
+    valid_ = false;
+    if (!renderer_) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    retained_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+}
+
 SdlRenderer::~SdlRenderer() {
     for (Painting& p : unfinished_) dropPainting(p);
     dropPainting(ahead_);
@@ -812,6 +827,18 @@ void SdlRenderer::drawUiText(Engine&, const GameObject& o, const UiText& t) {
     if (!measuring_) ++stats_.quadsDrawn;
 }
 
+Vec2 SdlRenderer::textExtent(const GameObject& o, const UiText& t) {
+    // As drawUiText, with the view at the scene's own size.
+    const Vec3 scale = glm::abs(o.lossyScale());
+    const float step = textScaleStep(scale.y);
+    const int px = static_cast<int>(std::lround(t.fontSize * step));
+    const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step));
+    if (px <= 0 || wrap <= 0 || t.text.empty()) return {0, 0};
+    const Cached* c = text(t, px, wrap);
+    if (!c) return {0, 0};
+    return {c->w * scale.x / step, c->h * scale.y / step};
+}
+
 // ---------------------------------------------------------------- caches
 
 const SdlRenderer::Cached* SdlRenderer::picture(const PictureLibrary& library,
@@ -1206,9 +1233,21 @@ const SdlRenderer::Cached* SdlRenderer::text(const UiText& t, int px, int wrap) 
     TTF_SetFontWrappedAlign(f, t.align == UiText::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : t.align == UiText::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+    // The box was measured at the size asked for, the text is drawn at whole pixels: a word that
+    // ends up wider than the box would be cut in two by the wrapping, so the box widens to the
+    // widest word instead (wrapped text may run a little past its box).
+    int wrapAt = wrap;
+    for (size_t start = 0; start < t.text.size();) {
+        const size_t end = std::min(t.text.find_first_of(" \n", start), t.text.size());
+        int ww = 0, wh = 0;
+        if (end > start &&
+            TTF_SizeUTF8(f, t.text.substr(start, end - start).c_str(), &ww, &wh) == 0)
+            wrapAt = std::max(wrapAt, ww);
+        start = end + 1;
+    }
     // White, tinted by the vertex colour when drawn, so a fading text keeps its texture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapAt));
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
