@@ -78,10 +78,8 @@ inline constexpr Voce kInglese[] = {
      "You win when the four piles are empty. You lose when the deck is spent, no two top cards "
      "are equal and no redeal is left."},
     {"regole.suggerimento",
-     "With hints on, the game knows the cards still to come: the bulb marks a move after which "
-     "the game can still be won."},
-    {"regole.vincibili",
-     "With winnable deals only, every new game is one the game has found a way to win."},
+     "The hint knows the cards to come: it marks a move that keeps the game winnable."},
+    {"regole.vincibili", "Every new game can be won."},
 
     {"tavolo.haiVinto", "You won!"},
     {"tavolo.haiPerso", "You lost"},

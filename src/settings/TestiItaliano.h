@@ -96,11 +96,9 @@ inline constexpr Voce kItaliano[] = {
      "sono due carte uguali e non ti restano altri giri."},
     // Only while their options are on: what the hint knows, and which deals are dealt.
     {"regole.suggerimento",
-     "Con il suggerimento il gioco conosce le carte che verranno: la lampadina indica una mossa "
-     "dopo la quale la partita si può ancora vincere."},
-    {"regole.vincibili",
-     "Con le sole partite vincibili ogni nuova partita è una di cui il gioco ha trovato la "
-     "vittoria."},
+     "Il suggerimento conosce le carte in arrivo: indica una mossa che lascia la partita "
+     "vincibile."},
+    {"regole.vincibili", "Ogni nuova partita si può vincere."},
 
     // The table's end-of-game panels: the headings painted on them, then why the game is over;
     // and the victory banner.

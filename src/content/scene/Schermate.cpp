@@ -118,9 +118,11 @@ void scenaRegole(Engine& e) {
     const AiutiAttivi aiuti = AiutiAttivi::leggi(e.store());
     if (aiuti.suggerimento) regole += "\n\n" + std::string(testo(l, "regole.suggerimento"));
     if (aiuti.soloVincibili) regole += "\n\n" + std::string(testo(l, "regole.vincibili"));
+    // With those lines the rules take a smaller size, to stay within the same box.
+    const float corpo = m.piccolo() * (aiuti.suggerimento || aiuti.soloVincibili ? 0.9f : 1);
     // Between the title and the back button, whatever the screen's shape.
     const float alto = std::min(m.px(600), m.y(0.87f) - m.y(0.1f) - m.px(60));
-    testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
+    testo(e, "Testo", regole, corpo, {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
         ->get<UiText>()
         ->align = UiText::Align::Left;
     GameObject* indietro =
