@@ -253,3 +253,18 @@ TEST(ShownText, UserTextIsQuotedEscapedAndCut) {
 
 }  // namespace
 }  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(HeadlessOptions, TheBotTakesHintsAndNothingElseDoes) {
+    const auto p = parseHeadlessOptions({"--bot", "3", "--hints"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.botOptions.suggerimenti);
+    EXPECT_FALSE(parseHeadlessOptions({"--bot", "3"}).options.botOptions.suggerimenti);
+    EXPECT_NE(parseHeadlessOptions({"--hints"}).error, "");
+    EXPECT_NE(parseHeadlessOptions({"--monkey", "10", "--hints"}).error, "");
+}
+
+}  // namespace
+}  // namespace mz

@@ -9,10 +9,14 @@
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "settings/Chiavi.h"
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
+#include "table/Mazzo.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/Riavvolgi.h"
+#include "table/Suggerimento.h"
 
 namespace mz {
 
@@ -41,11 +45,13 @@ Vec2 schermo(const Engine& e, Vec3 mondo) {
 
 class Giocatore {
   public:
-    Giocatore(Engine& e, float dt, std::ostream& out)
-        : e_(e), dt_(dt), out_(out), cancello_(kMaxClosed.per(dt)) {}
+    Giocatore(Engine& e, float dt, bool suggerimenti, std::ostream& out)
+        : e_(e), dt_(dt), suggerimenti_(suggerimenti), out_(out), cancello_(kMaxClosed.per(dt)) {}
 
     long long frames = 0;
     int violazioni = 0;
+    // What the hints said: an action marked, the game lost, nothing found in time.
+    int segnati = 0, persi = 0, ignoti = 0;
 
     // Plays one game from the table's opening; returns 1 won, 0 lost, -1 stuck.
     int gioca(int numero) {
@@ -119,10 +125,43 @@ class Giocatore {
 
     // One action of a player at rest; false when there is none left.
     bool agisci(const Tavolo& t) {
-        const Mossa m = prossimaMossa(t);
+        Mossa m = suggerimenti_ ? suggerita() : Mossa{};
+        if (m.tipo == Mossa::Tipo::Nessuna) m = prossimaMossa(t);
         if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
         if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
         return m.tipo != Mossa::Tipo::Nessuna;
+    }
+
+    // Presses the hint control as a finger does and waits for its answer: the action it marks,
+    // as the pointer makes it, or none.
+    Mossa suggerita() {
+        GameObject* bottone = e_.find(oggetti::Suggerimento);
+        Suggerimento* h = bottone ? bottone->get<Suggerimento>() : nullptr;
+        if (!h) return {};
+        const Vec2 p{bottone->position().x, bottone->position().y};
+        e_.pointerPressed(p);
+        passo();
+        e_.pointerReleased(p);
+        passo();
+        // The search began with the click; its answer shows in the next frame.
+        passo();
+        const auto a = h->azione();
+        if (h->stato() == Suggerimento::Stato::Persa) ++persi;
+        if (h->stato() == Suggerimento::Stato::Ignoto) ++ignoti;
+        if (h->stato() != Suggerimento::Stato::Segnato || !a) return {};
+        ++segnati;
+        const Tavolo t(e_);
+        switch (a->tipo) {
+            case regole::Azione::Tipo::Sposta:
+                if (!t.cima(a->da)) return {};
+                return {Mossa::Tipo::Trascina, t.cima(a->da)->position(),
+                        t.gestore->mazzetti[static_cast<size_t>(a->a)]->position()};
+            case regole::Azione::Tipo::Distribuisci:
+                return {Mossa::Tipo::Tocca, t.mazzo->object().position(), {}};
+            case regole::Azione::Tipo::Ridistribuisci:
+                return {Mossa::Tipo::Tocca, t.riavvolgi->object().position(), {}};
+        }
+        return {};
     }
 
     void tocca(Vec3 dove) {
@@ -146,6 +185,7 @@ class Giocatore {
 
     Engine& e_;
     float dt_;
+    bool suggerimenti_;
     std::ostream& out_;
     double inizio_ = 0;
     CancelloComandi cancello_;
@@ -164,6 +204,7 @@ int runBot(const BotOptions& options, std::ostream& out) {
     MemoryStore store;
     Engine engine(host, audio, store);
     engine.setWaitForBackground(true);
+    if (options.suggerimenti) store.write(chiavi::Suggerimento, 1);
     registraContenuto(engine);
     engine.random().seed(options.seed);
 
@@ -171,7 +212,7 @@ int runBot(const BotOptions& options, std::ostream& out) {
     carrier->add<Difficoltà>()->giri = options.giri;
     engine.keepAcrossLoads(carrier);
 
-    Giocatore bot(engine, options.dt, out);
+    Giocatore bot(engine, options.dt, options.suggerimenti, out);
     int vinte = 0, perse = 0, bloccate = 0;
     for (int g = 1; g <= options.games; ++g) {
         const int esito = bot.gioca(g);
@@ -185,6 +226,9 @@ int runBot(const BotOptions& options, std::ostream& out) {
     out << "games " << options.games << " won " << vinte << " lost " << perse << " violations "
         << bot.violazioni << " frames " << bot.frames << "\n";
     if (bloccate > 0) out << "stuck " << bloccate << "\n";
+    if (options.suggerimenti)
+        out << "hints marked " << bot.segnati << " lost " << bot.persi << " unknown " << bot.ignoti
+            << "\n";
     return bot.violazioni == 0 && bloccate == 0 ? 0 : 1;
 }
 

@@ -189,7 +189,8 @@ std::string headlessUsage() {
     return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
            "[--offline] "
            "[SCRIPT]\n"
-           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
+           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] "
+           "[--hints]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
            "       mazzetti-headless --help | --version\n";
 }
@@ -198,7 +199,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     HeadlessOptions& o = result.options;
     SharedOptions shared;
-    bool sawGiri = false, sawDt = false, sawScript = false;
+    bool sawGiri = false, sawDt = false, sawScript = false, sawHints = false;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
@@ -242,6 +243,9 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
                 return fail("--dt: not a number of seconds in (0, 10]: " + shown(v));
             o.botOptions.dt = static_cast<float>(*d);
             sawDt = true;
+        } else if (a == "--hints") {
+            o.botOptions.suggerimenti = true;
+            sawHints = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + shown(a));
         } else {
@@ -258,15 +262,15 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     const bool sawOffline = shared.offline;
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
     if (o.monkey) {
-        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt)
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawHints)
             return fail("--monkey takes only --seed");
         o.monkeyOptions.seed = o.seed;
     } else if (o.bot) {
         if (sawStore || sawClock || sawOffline || sawScript)
-            return fail("--bot takes only --giri, --seed and --dt");
+            return fail("--bot takes only --giri, --seed, --dt and --hints");
         o.botOptions.seed = o.seed;
-    } else if (sawGiri || sawDt) {
-        return fail("--giri and --dt go with --bot");
+    } else if (sawGiri || sawDt || sawHints) {
+        return fail("--giri, --dt and --hints go with --bot");
     }
     return result;
 }

@@ -51,7 +51,7 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
 
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
-//   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
+//   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] [--hints]
 //   mazzetti-headless --monkey EVENTS [--seed N]
 //   mazzetti-headless --help | --version
 struct HeadlessOptions {
