@@ -94,14 +94,20 @@ Risolutore::Risposta Suggerimento::consiglio(Risolutore& r, Memoria& m, const Po
     return risposta;
 }
 
-void Suggerimento::fetta() {
+bool Suggerimento::fetta(Risolutore& r, double secondi) {
     using Orologio = std::chrono::steady_clock;
-    Risolutore& r = *lavoro.risolutore;
     const auto t0 = Orologio::now();
-    while (r.verdetto() == Risolutore::Verdetto::Ignoto && r.passi() < kPassi &&
-           std::chrono::duration<double>(Orologio::now() - t0).count() < kFetta)
+    auto finita = [&r] {
+        return r.verdetto() != Risolutore::Verdetto::Ignoto || r.passi() >= kPassi;
+    };
+    while (!finita() && std::chrono::duration<double>(Orologio::now() - t0).count() < secondi)
         r.prosegui(std::min(kPassiPerSguardo, kPassi - r.passi()));
-    if (r.verdetto() == Risolutore::Verdetto::Ignoto && r.passi() < kPassi) return;
+    return finita();
+}
+
+void Suggerimento::fettaDelFotogramma() {
+    Risolutore& r = *lavoro.risolutore;
+    if (!fetta(r)) return;
     lavoro.aFette = false;
     Risolutore::Risposta risposta;
     risposta.verdetto = r.verdetto();
@@ -113,11 +119,9 @@ void Suggerimento::fetta() {
 
 void Suggerimento::attendi() {
     if (lavoro.futuro.valid()) lavoro.futuro.wait();
-    while (lavoro.aFette && lavoro.risolutore) {
-        Risolutore& r = *lavoro.risolutore;
-        if (r.verdetto() != Risolutore::Verdetto::Ignoto || r.passi() >= kPassi) break;
-        r.prosegui(std::min(kPassiPerSguardo, kPassi - r.passi()));
-    }
+    if (lavoro.aFette && lavoro.risolutore)
+        while (!fetta(*lavoro.risolutore)) {
+        }
 }
 
 void Suggerimento::fine(const Risolutore::Risposta& r) {
@@ -206,7 +210,7 @@ void Suggerimento::onUpdate() {
     if (stato_ == Stato::Cerca) {
         if (ctx().waitForBackground()) attendi();
         if (lavoro.aFette) {
-            fetta();
+            fettaDelFotogramma();
         } else if (lavoro.futuro.valid() &&
                    lavoro.futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             fine(lavoro.futuro.get());

@@ -93,6 +93,9 @@ class Suggerimento final : public BehaviourOf<Suggerimento> {
     // hint.
     static Risolutore::Risposta consiglio(Risolutore& r, Memoria& m, const Posizione& p,
                                           const std::atomic<bool>* ferma = nullptr);
+    // One frame's slice of a search begun with inizia(): steps until `secondi` of wall-clock time
+    // are up, the search is decided or the budget is spent. Whether it is over.
+    static bool fetta(Risolutore& r, double secondi = kFetta);
 
   private:
     // What a search holds: a copy of the behaviour starts with none.
@@ -118,7 +121,7 @@ class Suggerimento final : public BehaviourOf<Suggerimento> {
 
     GestoreGioco* gestore() const;
     bool fermo() const;
-    void fetta();
+    void fettaDelFotogramma();
     void fine(const Risolutore::Risposta& r);
     void interrompi();
     void nascondi();
