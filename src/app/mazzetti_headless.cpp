@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/Formato.h"
+#include "table/PartitaScelta.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int runScript(const mz::HeadlessOptions& o) {
     engine.setRecordEvents(true);
     mz::registraContenuto(engine);
     engine.random().seed(o.seed);
+    if (o.deal) mz::PartitaScelta::chiedi(engine, *o.deal);
 
     mz::HeadlessHooks hooks(engine, host);
     mz::ScriptRunner runner(engine, hooks, std::cout);

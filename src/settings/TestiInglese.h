@@ -86,6 +86,7 @@ inline constexpr Voce kInglese[] = {
     {"tavolo.vuoti", "All four piles are empty."},
     {"tavolo.bloccato", "No move left and no redeal left."},
     {"tavolo.complimenti", "Well done!"},
+    {"tavolo.partita", "Deal"},
     {"tavolo.nonVincibile", "This game can no longer be won"},
     {"tavolo.nessunSuggerimento", "No hint found in time"},
     {"difficolta.cerco", "Finding a winnable deal…"},
@@ -100,6 +101,9 @@ inline constexpr Voce kInglese[] = {
     {"pagina.gira", "Turn your phone"},
     {"pagina.giraPerche", "Mazzetti is played with the phone upright."},
     {"pagina.aggiorna", "New version: tap here"},
+    {"pagina.condividi", "Share this deal"},
+    {"pagina.invito", "Play Mazzetti, deal"},
+    {"pagina.copiato", "Link copied"},
 };
 
 }  // namespace mz::testi

@@ -107,6 +107,7 @@ inline constexpr Voce kItaliano[] = {
     {"tavolo.vuoti", "Tutti i mazzetti sono vuoti."},
     {"tavolo.bloccato", "Nessuna mossa possibile e nessun giro rimasto."},
     {"tavolo.complimenti", "Complimenti!"},
+    {"tavolo.partita", "Partita"},  // before the deal's number, at the foot of the table
     // The hint's answers when it marks nothing: no action wins any more, or the search ran out
     // of time before deciding.
     {"tavolo.nonVincibile", "Questa partita non si può più vincere"},
@@ -127,6 +128,9 @@ inline constexpr Voce kItaliano[] = {
     {"pagina.gira", "Gira il telefono"},      // a phone on its side: the game waits upright
     {"pagina.giraPerche", "Mazzetti si gioca con il telefono in verticale."},
     {"pagina.aggiorna", "Nuova versione: tocca qui"},  // on the menu, when one is waiting
+    {"pagina.condividi", "Condividi questa partita"},  // the share control's name
+    {"pagina.invito", "Gioca a Mazzetti la partita"},  // the shared link's words, then the number
+    {"pagina.copiato", "Link copiato"},                // the link went to the clipboard
 };
 
 }  // namespace mz::testi

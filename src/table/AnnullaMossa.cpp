@@ -8,6 +8,7 @@
 #include "Clic.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
+#include "LetturaTavolo.h"
 #include "Mazzo.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
@@ -101,10 +102,9 @@ void AnnullaMossa::ripristina(const Istantanea& s) {
     std::map<int, GameObject*> vive;
     for (GameObject* pila : g.mazzetti)
         for (int i = 0; pila && i < pila->childCount(); ++i)
-            if (const auto c = CartaDaGioco::leggi(Engine::originalName(pila->child(i)->name())))
-                vive[c->codice()] = pila->child(i);
+            if (const auto c = lettura::carta(*pila->child(i))) vive[c->codice()] = pila->child(i);
     for (int i = 0; g.cestino && i < g.cestino->childCount(); ++i)
-        if (const auto c = CartaDaGioco::leggi(Engine::originalName(g.cestino->child(i)->name())))
+        if (const auto c = lettura::carta(*g.cestino->child(i)))
             vive[c->codice()] = g.cestino->child(i);
     std::array<bool, CartaDaGioco::kCarte> nelMazzo{};
     for (std::int32_t i = 0; i < s.n && i < static_cast<std::int32_t>(s.carte.size()); ++i)

@@ -7,10 +7,12 @@
 #include "AiutiAttivi.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
+#include "LetturaTavolo.h"
 #include "Mazzo.h"
 #include "NomiFigure.h"
 #include "NomiModelli.h"
 #include "NomiOggetti.h"
+#include "Regole.h"
 #include "settings/Chiavi.h"
 #include "settings/RegolaSuono.h"
 
@@ -21,10 +23,6 @@ namespace {
 Sprite* ombra(GameObject& carta) {
     GameObject* o = carta.child(0);
     return o ? o->get<Sprite>() : nullptr;
-}
-
-const Carta* cartaDi(const GameObject* o) {
-    return o ? o->get<Carta>() : nullptr;
 }
 
 // How far, in world units either way, a finger may wander between press and release and still
@@ -163,9 +161,7 @@ void Carta::onRelease() {
     for (int i = mazzetto - 1; libero && i >= 0; --i) {
         if (std::abs(mazzetti[i].x - p.x) >= 0.5f || std::abs(mazzetti[i].y - p.y) >= 1) continue;
         GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
-        if (!pila || pila->childCount() < 1) continue;
-        const Carta* cima = cartaDi(pila->lastChild());
-        if (!cima || cima->valore != valore) continue;
+        if (!pila || !siPosaSu(pila, i)) continue;
         spostaSuPila(i);
         presa = true;
     }
@@ -181,19 +177,25 @@ void Carta::onRelease() {
     }
 }
 
+bool Carta::siPosaSu(const GameObject* pila, int i) const {
+    // A card still on its way to pile i has no value yet: nothing lies there to match.
+    if (lettura::inArrivo(pila) > 0) return false;
+    Posizione tavolo;
+    tavolo.mazzetti[static_cast<size_t>(i)] = lettura::pila(pila);
+    if (mazzetto >= 0 && mazzetto < Posizione::kPile)
+        tavolo.mazzetti[static_cast<size_t>(mazzetto)] = lettura::pila(object().parent());
+    return regole::puoSpostare(tavolo, mazzetto, i);
+}
+
 int Carta::metaDelTocco() const {
-    int meglio = -1, lunghezza = 0;
+    int meglio = -1;
+    std::size_t lunghezza = 0;
     for (int i = 0; i < mazzetto; ++i) {
-        GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
-        if (!pila || pila->childCount() < 1) continue;
-        int uguali = 0;
-        for (int j = pila->childCount() - 1; j >= 0; --j) {
-            const Carta* c = cartaDi(pila->child(j));
-            if (!c || c->valore != valore) break;
-            ++uguali;
-        }
-        // Strictly longer: of piles that tie, the leftmost, met first, stays.
-        if (uguali > lunghezza) {
+        const GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
+        if (!pila || !siPosaSu(pila, i)) continue;
+        // The run the card would make there; of piles that tie, the leftmost, met first, stays.
+        const std::size_t uguali = static_cast<std::size_t>(regole::uguali(lettura::pila(pila)));
+        if (meglio < 0 || uguali > lunghezza) {
             meglio = i;
             lunghezza = uguali;
         }

@@ -62,6 +62,9 @@ class Carta final : public BehaviourOf<Carta> {
     // Where a tap sends the card: the pile to its left whose top card matches and whose equal run
     // it makes the longest, the leftmost of those that tie; -1 when none matches.
     int metaDelTocco() const;
+    // Whether this card, dropped within reach of pile i, may be laid there: the rules' drop,
+    // asked of the two piles as they lie.
+    bool siPosaSu(const GameObject* pila, int i) const;
     void spostaSuPila(int i);
 };
 

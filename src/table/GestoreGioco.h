@@ -67,6 +67,9 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     bool fermo() const;
     // Still, input open and no deal running: what a player may act on, and what the aids read.
     bool quieto() const;
+    // The redeals the game allows: the difficulty carrier's, or on a table opened without one the
+    // redeal control's own default.
+    std::int32_t giriDifficolta() const;
     // Whether the game has been won or lost.
     bool decisa() const { return partitadecisa; }
 
@@ -101,7 +104,6 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     Sequence contauguali(int pila);  // pila -1: all four piles, right to left
     void fineconteggio(bool dellaMossa);
     Sprite* indicatore(int p) const;
-    std::int32_t giriDifficolta() const;
     void passoraccolta();
     void consegna();
 };

@@ -3,10 +3,9 @@
 #include <functional>
 
 #include "Carta.h"
-#include "Difficolta.h"
 #include "GestoreGioco.h"
+#include "LetturaTavolo.h"
 #include "Mazzo.h"
-#include "NomiOggetti.h"
 #include "Riavvolgi.h"
 
 namespace mz {
@@ -27,9 +26,12 @@ std::string figura(const Sprite* s) {
     return s ? s->picture.name : std::string();
 }
 
-// Every card object is a copy of its card's template.
+// Every card object is a copy of its card's template, and every template is named after its card.
 CartaDaGioco cartaDi(const GameObject& o) {
-    return CartaDaGioco::leggi(Engine::originalName(o.name())).value_or(CartaDaGioco{});
+    return lettura::carta(o).value_or(CartaDaGioco{});
+}
+CartaDaGioco cartaDelModello(const GameObject& t) {
+    return CartaDaGioco::leggi(t.name()).value_or(CartaDaGioco{});
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ Istantanea Istantanea::leggi(const GestoreGioco& g) {
         s.n = m->n;
         s.estrazioni = m->estrazioni();
         for (const GameObject* t : m->prossime())
-            if (t) s.prossime.push_back(cartaDi(*t));
+            if (t) s.prossime.push_back(cartaDelModello(*t));
         const std::function<void(const GameObject&)> dorsi = [&](const GameObject& o) {
             s.dorsi.push_back(disegnato(&o));
             for (int i = 0; i < o.childCount(); ++i) dorsi(*o.child(i));
@@ -86,11 +88,7 @@ Istantanea Istantanea::leggi(const GestoreGioco& g) {
         s.scala = g.riavvolgi->localScale();
         if (const Sprite* sp = g.riavvolgi->get<Sprite>()) s.alfa = sp->color.a;
     }
-    // The allowance the game was started with: the carrier's, or the redeal control's own default
-    // on a table opened without one.
-    s.concessi = Riavvolgi{}.giri;
-    if (const GameObject* d = g.ctx().find(oggetti::Difficolta))
-        if (const auto* diff = d->get<Difficoltà>()) s.concessi = diff->giri;
+    s.concessi = g.giriDifficolta();
     s.persa = g.perso && g.perso->activeSelf();
     return s;
 }

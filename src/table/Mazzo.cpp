@@ -9,6 +9,8 @@
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "NomiModelli.h"
+#include "NumeroPartita.h"
+#include "PartitaScelta.h"
 #include "Retro.h"
 #include "Riavvolgi.h"
 #include "settings/Chiavi.h"
@@ -33,6 +35,10 @@ void Mazzo::onCreate() {
                 if (auto* s = dorso->get<Sprite>()) s->picture = p;
     }
     ctx().store().increment(chiavi::partite);
+    numero = PartitaScelta::prendi(ctx());
+    if (!partita::valido(numero)) numero = partita::nuovo(ctx().random());
+    caso = partita::generatore(numero);
+    if (testonumero) testonumero->text = std::to_string(numero);
     rotazioni = {78, 86, 94, 101};
     posizioni = disposizione::kPile;
     startSequence("Distribuisci");
@@ -43,14 +49,27 @@ void Mazzo::onPress() {
     if (!gestore || !gestore->comandi || n <= 0) return;
     // A card of the last deal still on its way may yet complete a four, whose removal takes the
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
-    if (gestore->tavoloOccupato()) return;
+    // The deal a gather starts lays its cards on empty piles, where no four can form: during it
+    // a tap starts a second deal beside it, and only a count under way is waited for.
+    const bool occupato =
+        distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0 : gestore->tavoloOccupato();
+    if (occupato) return;
     gestore->azioneInArrivo();
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
 }
 
+void Mazzo::distribuisciDopoRaccolta() {
+    prossimadopoRaccolta = true;
+    startSequence("Distribuisci");
+}
+
 Sequence Mazzo::Distribuisci() {
+    const bool dopoRaccolta = prossimadopoRaccolta;
+    prossimadopoRaccolta = false;
+    ++distribuzioniincorso;
+    if (dopoRaccolta) ++distribuzioniraccolta;
     finedistribuzione = false;
     for (int i = 0; i < 4; ++i) {
         if (n < 1) continue;
@@ -71,7 +90,11 @@ Sequence Mazzo::Distribuisci() {
         }
     }
     co_await wait(0.5);
-    finedistribuzione = true;
+    --distribuzioniincorso;
+    if (dopoRaccolta) --distribuzioniraccolta;
+    // Cards take presses once no deal is under way: with two deals side by side, when the later
+    // one ends.
+    finedistribuzione = distribuzioniincorso == 0;
     collisore(&object(), true);
 }
 
@@ -120,8 +143,22 @@ void Mazzo::daiCarta(int i) {
     if (n == 1) mostraConOmbra(object().child(object().childCount() - 1), false);
 }
 
-Random& Mazzo::sorgente() const {
-    return ctx().random();
+std::vector<const GameObject*> Mazzo::prossime() const {
+    const std::size_t quante = std::min(carte.size(), static_cast<std::size_t>(std::max(n, 0)));
+    std::vector<const GameObject*> restanti(carte.begin(),
+                                            carte.begin() + static_cast<std::ptrdiff_t>(quante));
+    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    if (r && r->fineprimogiro) return {restanti.rbegin(), restanti.rend()};
+    // The draws given back come first, then the generator's own.
+    std::vector<const GameObject*> fuori;
+    for (auto k = darifare.rbegin(); k != darifare.rend() && !restanti.empty(); ++k) {
+        const auto i = static_cast<std::size_t>(*k);
+        if (i >= restanti.size()) break;
+        fuori.push_back(restanti[i]);
+        restanti.erase(restanti.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const GameObject* t : partita::inOrdine(caso, std::move(restanti))) fuori.push_back(t);
+    return fuori;
 }
 
 std::int32_t Mazzo::estrai() {
@@ -130,7 +167,7 @@ std::int32_t Mazzo::estrai() {
         k = darifare.back();
         darifare.pop_back();
     } else {
-        k = sorgente().below(n);
+        k = caso.below(n);
     }
     estratte.push_back(k);
     return k;
@@ -143,32 +180,9 @@ void Mazzo::rimetti(std::size_t k) {
     }
 }
 
-std::vector<const GameObject*> Mazzo::prossime() const {
-    const std::size_t quante = std::min(static_cast<std::size_t>(std::max(n, 0)), carte.size());
-    std::vector<const GameObject*> restano(carte.begin(),
-                                           carte.begin() + static_cast<std::ptrdiff_t>(quante));
-    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    if (r && r->fineprimogiro) return {restano.rbegin(), restano.rend()};
-    // The draws to come, made on copies: the deck's own are left as they are.
-    Random copia = sorgente();
-    std::vector<std::int32_t> rifatte = darifare;
-    std::vector<const GameObject*> fuori;
-    while (!restano.empty()) {
-        std::int32_t k;
-        if (!rifatte.empty()) {
-            k = rifatte.back();
-            rifatte.pop_back();
-        } else {
-            k = copia.below(static_cast<std::int32_t>(restano.size()));
-        }
-        fuori.push_back(restano[static_cast<std::size_t>(k)]);
-        restano.erase(restano.begin() + k);
-    }
-    return fuori;
-}
-
 void Mazzo::describe(FieldWriter& w) const {
     w.field("n", n);
+    w.field("numero", numero);
     w.field("finedistribuzione", finedistribuzione);
     std::vector<std::string> nomi;
     for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(carte.size()); ++i)

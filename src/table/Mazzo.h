@@ -31,16 +31,20 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     AudioSource* suonocarta = nullptr;
     AudioSource* suonomazzo = nullptr;
     UiText* carterimanenti = nullptr;
+    // The game's deal number (NumeroPartita.h), fixed when the deck is created: the deal asked
+    // for from outside, or a new one from the run's stream. Its figures show small on the table.
+    std::int32_t numero = 0;
+    UiText* testonumero = nullptr;
 
     void onCreate() override;
     void onPress() override;
     void describe(FieldWriter& w) const override;
 
     Sequence Distribuisci();
-
-    // The templates still in the deck in the order the deals will take them out: in the first
-    // pass the draws still to come, as the deck's own generator will make them; after a redeal,
-    // from the last entry down.
+    // Starts Distribuisci as the deal that follows a gather (the hand-over's last step).
+    void distribuisciDopoRaccolta();
+    // The templates left in the deck in the order it will deal them: in the first pass, by the
+    // draws this game's generator has still to make; after a redeal, from the last entry back.
     std::vector<const GameObject*> prossime() const;
     // How many draws the first pass has made so far. rimetti(k) gives back every draw after the
     // k-th, so that the next deals make them again, in the same order: an undone deal comes out
@@ -49,13 +53,18 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     void rimetti(std::size_t k);
 
   private:
+    // The first pass's draws, from this game's own generator.
+    Random caso;
     // The first pass's draws made so far, in order, and those given back to be made again, the
     // next one last.
     std::vector<std::int32_t> estratte;
     std::vector<std::int32_t> darifare;
+    // Runs of Distribuisci under way, and how many of them follow a gather; the next run to
+    // start follows one.
+    std::int32_t distribuzioniincorso = 0;
+    std::int32_t distribuzioniraccolta = 0;
+    bool prossimadopoRaccolta = false;
 
-    // The generator the first pass draws from.
-    Random& sorgente() const;
     std::int32_t estrai();
     void daiCarta(int i);
 };

@@ -6,7 +6,9 @@
 #include "Clic.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
-#include "Istantanea.h"
+#include "LetturaTavolo.h"
+#include "Mazzo.h"
+#include "Riavvolgi.h"
 
 namespace mz {
 
@@ -37,7 +39,9 @@ void Suggerimento::Suggerisci() {
     if (!g || stato_ == Stato::Cerca || !g->quieto() || ctx().pointerIsDown()) return;
     suonaClic(ctx());
     nascondi();
-    const Posizione p = Istantanea::leggi(*g).posizione();
+    const Posizione p = lettura::posizione(g->mazzetti, g->mazzo ? g->mazzo->get<Mazzo>() : nullptr,
+                                           g->riavvolgi ? g->riavvolgi->get<Riavvolgi>() : nullptr,
+                                           g->giriDifficolta());
     versione = g->versione();
     if (!p.valida()) {
         // Not a table a game can reach (one laid out by hand): nothing to say about it.

@@ -8,7 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "table/NumeroPartita.h"
 
 namespace {
 
@@ -68,6 +71,53 @@ TEST(HeadlessBinary, SameSeedSameDumps) {
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(a.out.size(), 1u);
     EXPECT_EQ(a.out, b.out);
+}
+
+// The cards on the piles after the opening deal, pile by pile, and the deck's deal number.
+struct Aperta {
+    std::int32_t numero = 0;
+    std::vector<std::string> pile[4];
+};
+Aperta apertura(const std::string& riga) {
+    Aperta a;
+    const auto stato = nlohmann::json::parse(riga);
+    for (const auto& o : stato["objects"]) {
+        const std::string parent = o["parent"].is_string() ? o["parent"] : "";
+        if (o["name"] == "Mazzo") a.numero = o["behaviours"]["Mazzo"]["numero"];
+        if (parent.rfind("Mazzetto", 0) == 0)
+            a.pile[parent.back() - '1'].push_back(o["name"].get<std::string>());
+    }
+    return a;
+}
+
+TEST(HeadlessBinary, ADealNumberDealsTheSameCardsWhateverTheSeed) {
+    const std::string script = "load Gioco\nrun 3\ndump\n";
+    const std::vector<std::string> ordine = mz::partita::carte(271828182);
+    // Asked for on the command line, or by the script.
+    const std::pair<std::string, std::string> modi[] = {
+        {"--store :memory: --deal 271828182 --seed 1", script},
+        {"--store :memory: --seed 31337", "deal 271828182\n" + script},
+    };
+    for (const auto& [argomenti, copione] : modi) {
+        const Result r = runHeadless(argomenti, copione);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out.size(), 1u);
+        const Aperta a = apertura(r.out[0]);
+        EXPECT_EQ(a.numero, 271828182);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(a.pile[p], std::vector<std::string>{ordine[p] + "(Clone)"}) << argomenti;
+    }
+    // Without one, each seed draws a deal of its own.
+    const Result uno = runHeadless("--store :memory: --seed 1", script);
+    const Result due = runHeadless("--store :memory: --seed 2", script);
+    ASSERT_EQ(uno.status, 0) << uno.err;
+    ASSERT_EQ(due.status, 0) << due.err;
+    const std::int32_t a = apertura(uno.out.at(0)).numero, b = apertura(due.out.at(0)).numero;
+    EXPECT_TRUE(mz::partita::valido(a)) << a;
+    EXPECT_TRUE(mz::partita::valido(b)) << b;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(runHeadless("--store :memory: --deal 12345", script).status, 2);
+    EXPECT_EQ(runHeadless("--store :memory:", "deal 1234567890\n" + script).status, 2);
 }
 
 TEST(HeadlessBinary, FaultsGiveTheirStatusAndLine) {

@@ -195,6 +195,33 @@ TEST(WindowOptions, WrongCommandLinesAreRefused) {
     }
 }
 
+TEST(SharedOptions, ADealIsANineDigitNumberForAScriptOrTheWindow) {
+    struct Caso {
+        std::vector<std::string> args;
+        bool buono;
+    };
+    const Caso casi[] = {
+        {{"--deal", "123456789"}, true},   {{"--deal", "100000000"}, true},
+        {{"--deal", "999999999"}, true},   {{"--deal", "99999999"}, false},
+        {{"--deal", "1000000000"}, false}, {{"--deal", "12345678x"}, false},
+        {{"--deal", "-123456789"}, false}, {{"--deal"}, false},
+    };
+    for (const Caso& c : casi) {
+        const auto h = parse(c.args);
+        const auto w = parseWindowOptions(c.args);
+        EXPECT_EQ(h.error.empty(), c.buono) << c.args.back() << ": " << h.error;
+        EXPECT_EQ(w.error.empty(), c.buono) << c.args.back() << ": " << w.error;
+        if (!c.buono) continue;
+        const std::int32_t n = std::stoi(c.args[1]);
+        EXPECT_EQ(h.options.deal, n);
+        EXPECT_EQ(w.options.shared.deal, n);
+    }
+    // The bot and the monkey deal their own games.
+    EXPECT_NE(parse({"--bot", "1", "--deal", "123456789"}).error, "");
+    EXPECT_NE(parse({"--monkey", "10", "--deal", "123456789"}).error, "");
+    EXPECT_FALSE(parse({}).options.deal.has_value()) << "a new deal unless one is asked for";
+}
+
 // No byte that a terminal acts on may get through: controls, escape sequences, C1 controls in
 // UTF-8, and bytes that are not UTF-8 at all.
 void expectSafe(const std::string& s) {

@@ -56,6 +56,7 @@ class Giocatore {
     // Plays one game from the table's opening; returns 1 won, 0 lost, -1 stuck.
     int gioca(int numero) {
         e_.loadSceneNow(scene::Gioco);
+        if (const Tavolo t(e_); t.completo()) seguito_.nuovaPartita(t.mazzo->numero, t.concessi);
         inizio_ = e_.gameTime();
         cancello_.azzera();
         inattivoDa_ = e_.gameTime();
@@ -71,10 +72,16 @@ class Giocatore {
             controlla(numero, t);
             GameObject* perso = t.gestore->perso;
             GameObject* vinto = t.gestore->vittoria;
+            // Every rest, and the win, is where the rules put the table.
+            if (inQuiete(t, e_) || (vinto && vinto->activeSelf())) {
+                guasti_.clear();
+                seguito_.aRiposo(t.posizione(), guasti_);
+                for (const std::string& g : guasti_) violazione(numero, g);
+            }
             if (vinto && vinto->activeSelf()) return fine(numero, "won", 1);
             if (perso && perso->activeSelf() && inQuiete(t, e_)) return fine(numero, "lost", 0);
             if (!inQuiete(t, e_)) continue;
-            if (agisci(t)) {
+            if (agisci(numero, t)) {
                 inattivoDa_ = e_.gameTime();
                 ++mosse_;
             } else if (e_.gameTime() - inattivoDa_ > kMaxIdle.per(dt_)) {
@@ -124,9 +131,14 @@ class Giocatore {
     }
 
     // One action of a player at rest; false when there is none left.
-    bool agisci(const Tavolo& t) {
+    bool agisci(int numero, const Tavolo& t) {
         Mossa m = suggerimenti_ ? suggerita() : Mossa{};
         if (m.tipo == Mossa::Tipo::Nessuna) m = prossimaMossa(t);
+        if (m.tipo != Mossa::Tipo::Nessuna) {
+            guasti_.clear();
+            seguito_.azione(m.azione, guasti_);
+            for (const std::string& g : guasti_) violazione(numero, g);
+        }
         if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
         if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
         return m.tipo != Mossa::Tipo::Nessuna;
@@ -155,11 +167,11 @@ class Giocatore {
             case regole::Azione::Tipo::Sposta:
                 if (!t.cima(a->da)) return {};
                 return {Mossa::Tipo::Trascina, t.cima(a->da)->position(),
-                        t.gestore->mazzetti[static_cast<size_t>(a->a)]->position()};
+                        t.gestore->mazzetti[static_cast<size_t>(a->a)]->position(), *a};
             case regole::Azione::Tipo::Distribuisci:
-                return {Mossa::Tipo::Tocca, t.mazzo->object().position(), {}};
+                return {Mossa::Tipo::Tocca, t.mazzo->object().position(), {}, *a};
             case regole::Azione::Tipo::Ridistribuisci:
-                return {Mossa::Tipo::Tocca, t.riavvolgi->object().position(), {}};
+                return {Mossa::Tipo::Tocca, t.riavvolgi->object().position(), {}, *a};
         }
         return {};
     }
@@ -190,6 +202,7 @@ class Giocatore {
     double inizio_ = 0;
     CancelloComandi cancello_;
     std::vector<std::string> guasti_;
+    Seguito seguito_;
     double inattivoDa_ = 0;
     int mosse_ = 0;
     int giocoViolazioni_ = 0;

@@ -12,6 +12,9 @@ struct BotOptions {
     // Every choice is the one the table's hint marks (the hint option on, its control pressed as
     // a player presses it); where it marks nothing, the usual rule below.
     bool suggerimenti = false;
+    // Every game is a deal the solver has proved winnable at the allowance, as the option that
+    // deals only those chooses it.
+    bool soloVincibili = false;
 };
 
 // Plays whole games on the table through the pointer only, checking the table's invariants every

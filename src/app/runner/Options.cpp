@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "table/NumeroPartita.h"
+
 namespace mz {
 
 namespace {
@@ -170,6 +172,15 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
         } else {
             error = "--seed: not a number from 0 to 4294967295: " + shown(v);
         }
+    } else if (a == "--deal") {
+        if (!value(v)) {
+            error = "--deal needs a deal number";
+        } else if (const auto n = parseInteger(v, partita::kPrimo, partita::kUltimo)) {
+            o.deal = static_cast<std::int32_t>(*n);
+        } else {
+            error = "--deal: not a deal number from " + std::to_string(partita::kPrimo) + " to " +
+                    std::to_string(partita::kUltimo) + ": " + shown(v);
+        }
     } else if (a == "--clock") {
         if (!value(v)) {
             error = "--clock needs a time HH:MM";
@@ -186,11 +197,10 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
 }
 
 std::string headlessUsage() {
-    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
-           "[--offline] "
-           "[SCRIPT]\n"
+    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--deal N] "
+           "[--clock HH:MM] [--offline] [SCRIPT]\n"
            "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] "
-           "[--hints]\n"
+           "[--hints] [--winnable-only]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
            "       mazzetti-headless --help | --version\n";
 }
@@ -200,6 +210,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     HeadlessOptions& o = result.options;
     SharedOptions shared;
     bool sawGiri = false, sawDt = false, sawScript = false, sawHints = false;
+    bool sawVincibili = false;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
@@ -246,6 +257,9 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
         } else if (a == "--hints") {
             o.botOptions.suggerimenti = true;
             sawHints = true;
+        } else if (a == "--winnable-only") {
+            o.botOptions.soloVincibili = true;
+            sawVincibili = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + shown(a));
         } else {
@@ -256,30 +270,32 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     }
     o.store = shared.store;
     o.seed = shared.seed.value_or(1);
+    o.deal = shared.deal;
     o.clock = shared.clock;
     o.offline = shared.offline;
     const bool sawStore = !shared.store.empty(), sawClock = shared.clock.has_value();
-    const bool sawOffline = shared.offline;
+    const bool sawOffline = shared.offline, sawDeal = shared.deal.has_value();
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
     if (o.monkey) {
-        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawHints)
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawDeal ||
+            sawHints || sawVincibili)
             return fail("--monkey takes only --seed");
         o.monkeyOptions.seed = o.seed;
     } else if (o.bot) {
-        if (sawStore || sawClock || sawOffline || sawScript)
-            return fail("--bot takes only --giri, --seed, --dt and --hints");
+        if (sawStore || sawClock || sawOffline || sawScript || sawDeal)
+            return fail("--bot takes only --giri, --seed, --dt, --hints and --winnable-only");
         o.botOptions.seed = o.seed;
-    } else if (sawGiri || sawDt || sawHints) {
-        return fail("--giri, --dt and --hints go with --bot");
+    } else if (sawGiri || sawDt || sawHints || sawVincibili) {
+        return fail("--giri, --dt, --hints and --winnable-only go with --bot");
     }
     return result;
 }
 
 std::string windowUsage() {
-    return "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] "
+    return "usage: mazzetti [--store PATH] [--seed N] [--deal N] [--scene NAME] [--frames N] "
            "[--screenshot PATH]\n"
-           "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
-           "                [--scene NAME] [--screenshot PATH]\n"
+           "       mazzetti --script FILE [--store PATH] [--seed N] [--deal N] [--clock HH:MM]\n"
+           "                [--offline] [--scene NAME] [--screenshot PATH]\n"
            "       mazzetti --help | --version\n"
            "  --store :memory: keeps the settings only until the program ends\n";
 }

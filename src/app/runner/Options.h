@@ -32,12 +32,14 @@ std::string shown(std::string_view text);
 const char* version();
 
 // The options both programs take, read by one parser:
-//   --store PATH|:memory:  --seed N  --clock HH:MM  --offline  --help (-h)  --version
+//   --store PATH|:memory:  --seed N  --deal N  --clock HH:MM  --offline  --help (-h)  --version
 struct SharedOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
     // forgotten at exit.
     std::string store;
     std::optional<std::uint32_t> seed;
+    // The deal the first table plays (a deal number, NumeroPartita.h); later games are new ones.
+    std::optional<std::int32_t> deal;
     std::optional<LocalTime> clock;
     bool offline = false;
     bool help = false;
@@ -50,8 +52,9 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
                       std::string& error);
 
 // The headless runner's command line.
-//   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
+//   mazzetti-headless [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] [--hints]
+//                     [--winnable-only]
 //   mazzetti-headless --monkey EVENTS [--seed N]
 //   mazzetti-headless --help | --version
 struct HeadlessOptions {
@@ -59,6 +62,7 @@ struct HeadlessOptions {
     // forgotten at exit.
     std::string store;
     std::uint32_t seed = 1;
+    std::optional<std::int32_t> deal;
     std::optional<LocalTime> clock;
     bool offline = false;
     std::string script;  // empty: standard input
@@ -82,9 +86,9 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args);
 std::string headlessUsage();
 
 // The window program's command line.
-//   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
-//   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
-//            [--screenshot PATH]
+//   mazzetti [--store PATH] [--seed N] [--deal N] [--scene NAME] [--frames N] [--screenshot PATH]
+//   mazzetti --script FILE [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline]
+//            [--scene NAME] [--screenshot PATH]
 //   mazzetti --help | --version
 // The clock and the network can be fixed only for a script, which also sets its own length.
 struct WindowOptions {
