@@ -15,6 +15,7 @@
 #include "NomiModelli.h"
 #include "NomiOggetti.h"
 #include "NomiScene.h"
+#include "PartiteVincibili.h"
 #include "Regole.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
@@ -287,6 +288,13 @@ Sequence GestoreGioco::AspettaMenu() {
 
 Sequence GestoreGioco::AspettaRiprova() {
     co_await wait(1);
+    // With winnable deals only, the next game is one of them: a little longer, if none is ready.
+    for (;;) {
+        PartiteVincibili* vincibili = PartiteVincibili::prepara(ctx());
+        if (!vincibili || vincibili->consegna(giriDifficolta())) break;
+        if (attesa) attesa->setActive(true);
+        co_await wait(0.1);
+    }
     ctx().loadScene(scene::Gioco);
 }
 

@@ -37,6 +37,8 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     AudioSource* mazzetto = nullptr;
     AudioSource* musicavittoria = nullptr;
     AudioSource* musicaperso = nullptr;
+    // Shown over the cover while a retry waits for a winnable deal (that option on).
+    GameObject* attesa = nullptr;
     bool animazione = false;  // the gather runs
     bool comandi = true;      // the player may press and drag cards and press the deck
 

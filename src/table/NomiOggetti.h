@@ -35,6 +35,8 @@ inline constexpr const char* Suggerimento = "Suggerimento";
 inline constexpr const char* Difficolta = "Difficoltà";
 // The deal asked for from outside: made by the programs, taken and destroyed by the next table.
 inline constexpr const char* PartitaScelta = "PartitaScelta";
+// The dealer of winnable deals, while that option is on: made as the menu shows.
+inline constexpr const char* PartiteVincibili = "PartiteVincibili";
 // Copies of templates, from the menu's first start on.
 inline constexpr const char* Bottoni = "Bottoni(Clone)";
 inline constexpr const char* MusicaMenu = "MusicaMenu(Clone)";

@@ -5,6 +5,7 @@
 
 #include "Clic.h"
 #include "Disposizione.h"
+#include "FettaDiRicerca.h"
 #include "GestoreGioco.h"
 #include "LetturaTavolo.h"
 #include "Mazzo.h"
@@ -14,8 +15,6 @@ namespace mz {
 
 namespace {
 
-// How many steps a slice takes between two looks at the clock: a fraction of a millisecond.
-constexpr std::uint64_t kPassiPerSguardo = 4096;
 // How the button shows that it is searching.
 constexpr float kAlfaCerca = 0.55f;
 
@@ -99,14 +98,7 @@ Risolutore::Risposta Suggerimento::consiglio(Risolutore& r, Memoria& m, const Po
 }
 
 bool Suggerimento::fetta(Risolutore& r, double secondi) {
-    using Orologio = std::chrono::steady_clock;
-    const auto t0 = Orologio::now();
-    auto finita = [&r] {
-        return r.verdetto() != Risolutore::Verdetto::Ignoto || r.passi() >= kPassi;
-    };
-    while (!finita() && std::chrono::duration<double>(Orologio::now() - t0).count() < secondi)
-        r.prosegui(std::min(kPassiPerSguardo, kPassi - r.passi()));
-    return finita();
+    return fettaDiRicerca(r, kPassi, secondi);
 }
 
 void Suggerimento::fettaDelFotogramma() {

@@ -47,3 +47,24 @@ TEST(BotTest, HintsFollowedWinEveryGame) {
 
 }  // namespace
 }  // namespace mz
+
+namespace mz {
+namespace {
+
+// With --winnable-only the bot is dealt only deals proved winnable; with the hints as well, it
+// wins every one, at the hardest allowance too.
+TEST(BotTest, WinnableDealsFollowedByTheHintsAreAllWon) {
+    std::ostringstream out;
+    BotOptions o;
+    o.games = 3;
+    o.giri = 2;
+    o.seed = 5;
+    o.dt = 1.0f / 30;
+    o.suggerimenti = true;
+    o.soloVincibili = true;
+    EXPECT_EQ(runBot(o, out), 0) << out.str();
+    EXPECT_NE(out.str().find("games 3 won 3 lost 0 violations 0 "), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace mz

@@ -295,3 +295,16 @@ TEST(HeadlessOptions, TheBotTakesHintsAndNothingElseDoes) {
 
 }  // namespace
 }  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(HeadlessOptions, TheBotTakesWinnableOnly) {
+    const auto p = parseHeadlessOptions({"--bot", "3", "--winnable-only", "--giri", "2"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.botOptions.soloVincibili);
+    EXPECT_NE(parseHeadlessOptions({"--winnable-only"}).error, "");
+}
+
+}  // namespace
+}  // namespace mz

@@ -1,6 +1,7 @@
 #include "Bot.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "table/Mazzo.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartitaScelta.h"
+#include "table/PartiteVincibili.h"
 #include "table/Riavvolgi.h"
 #include "table/Suggerimento.h"
 
@@ -227,7 +230,15 @@ int runBot(const BotOptions& options, std::ostream& out) {
 
     Giocatore bot(engine, options.dt, options.suggerimenti, out);
     int vinte = 0, perse = 0, bloccate = 0;
+    // Winnable deals only: each game is one the dealer of that option proves winnable, found as
+    // it finds them, from a stream seeded with the run's seed.
+    std::unique_ptr<Risolutore> risolutore;
+    Random flusso(options.seed);
+    if (options.soloVincibili) risolutore = std::make_unique<Risolutore>(PartiteVincibili::kVoci);
     for (int g = 1; g <= options.games; ++g) {
+        if (risolutore)
+            PartitaScelta::chiedi(engine,
+                                  PartiteVincibili::cerca(*risolutore, flusso, options.giri));
         const int esito = bot.gioca(g);
         if (esito == 1)
             ++vinte;

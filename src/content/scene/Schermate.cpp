@@ -14,6 +14,7 @@
 #include "table/NomiModelli.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartiteVincibili.h"
 
 namespace mz {
 
@@ -96,6 +97,12 @@ void scenaDifficoltà(Engine& e) {
     anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
+    // Over the cover, while a winnable deal is still being looked for.
+    g->attesa = testo(e, "AttesaVincibile", testo(l, "difficolta.cerco"), m.carattere(),
+                      {m.x(0.5f), m.y(0.5f)}, m.px(460, 60));
+    g->attesa->setActive(false);
+    // The dealer of winnable deals looks ahead while the player chooses.
+    PartiteVincibili::prepara(e);
 }
 
 void scenaRegole(Engine& e) {

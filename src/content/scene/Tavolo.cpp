@@ -400,6 +400,11 @@ void costruisciGioco(Engine& e) {
     copertura->get<UiImage>()->color.a = 0;
     copertura->add<TransizioneAppari>();
     copertura->setActive(false);
+    // Over the cover, while a retry waits for a winnable deal.
+    GameObject* attesa = e.create("AttesaVincibile");
+    attesa->setPosition({W / 2, H / 2, 0});
+    attesa->add<UiText>(testo(l, "difficolta.cerco"), 0.32f * u, Vec2{W * 0.9f, 0.8f * u});
+    attesa->setActive(false);
 
     g->uguali1 = uguali[0];
     g->uguali2 = uguali[1];
@@ -413,6 +418,7 @@ void costruisciGioco(Engine& e) {
     g->cestino = cestino;
     g->palla = palla;
     g->TransizioneAppari = copertura;
+    g->attesa = attesa;
     g->perso = perso;
     g->riavvolgi = riavObj;
     g->riprova = riprova;
