@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <vector>
 
+#include "table/NumeroPartita.h"
+#include "table/PartiteVincibili.h"
 #include "table/Regole.h"
 #include "table/Risolutore.h"
 #include "table/Suggerimento.h"
@@ -31,7 +34,7 @@ std::vector<mz::CartaDaGioco> mescolato(std::mt19937& g) {
 // The positions a player asks a hint at: games from random deals, played half by the hints and
 // half by the player's own choice among the legal actions; every fourth position of the way is
 // kept, to be asked afresh.
-std::vector<Posizione> posizioni(int giri, int partite) {
+std::vector<Posizione> fai(int giri, int partite) {
     std::mt19937 g(static_cast<unsigned>(giri) * 1000 + 1);
     Risolutore r(mz::Suggerimento::kVoci);
     std::vector<Posizione> out;
@@ -51,6 +54,14 @@ std::vector<Posizione> posizioni(int giri, int partite) {
     return out;
 }
 
+// Made once per allowance, for the hint and its floor alike.
+const std::vector<Posizione>& posizioni(int giri) {
+    static std::map<int, std::vector<Posizione>> fatte;
+    auto it = fatte.find(giri);
+    if (it == fatte.end()) it = fatte.emplace(giri, fai(giri, 20)).first;
+    return it->second;
+}
+
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -62,7 +73,7 @@ double quantile(std::vector<double> v, double q) {
 // floor: what the control does at each position whatever it finds, the legal actions listed.
 void BM_Suggerimento(benchmark::State& state) {
     const int giri = static_cast<int>(state.range(0));
-    const auto tutte = posizioni(giri, 20);
+    const auto& tutte = posizioni(giri);
     std::vector<double> ms;
     int ignote = 0, perse = 0;
     for (auto _ : state) {
@@ -88,7 +99,7 @@ void BM_Suggerimento(benchmark::State& state) {
 BENCHMARK(BM_Suggerimento)->Arg(6)->Arg(4)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SuggerimentoPavimento(benchmark::State& state) {
-    const auto tutte = posizioni(static_cast<int>(state.range(0)), 20);
+    const auto& tutte = posizioni(static_cast<int>(state.range(0)));
     for (auto _ : state)
         for (const Posizione& p : tutte) benchmark::DoNotOptimize(regole::azioni(p));
     state.counters["hints"] = static_cast<double>(tutte.size());
@@ -134,5 +145,58 @@ void BM_FettaPavimento(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Orologio::now());
 }
 BENCHMARK(BM_FettaPavimento);
+
+}  // namespace
+
+namespace {
+
+// Winnable deals only: the time from starting to look to a deal kept (proved winnable within the
+// dealer's budget), per allowance, over many kept deals; the floor makes the same candidates'
+// openings (the deal number's cards, the first deal) without solving them.
+void BM_PartitaVincibile(benchmark::State& state) {
+    const auto giri = static_cast<std::int32_t>(state.range(0));
+    const int tenute = giri == 2 ? 200 : 1000;
+    std::vector<double> ms;
+    long long candidati = 0;
+    for (auto _ : state) {
+        Risolutore r(mz::PartiteVincibili::kVoci);
+        mz::Random flusso(7);
+        ms.clear();
+        for (int k = 0; k < tenute; ++k) {
+            const mz::Random prima = flusso;
+            const auto t0 = Orologio::now();
+            const std::int32_t numero = mz::PartiteVincibili::cerca(r, flusso, giri);
+            ms.push_back(std::chrono::duration<double, std::milli>(Orologio::now() - t0).count());
+            benchmark::DoNotOptimize(numero);
+            // How many deals were tried: the stream's draws since.
+            mz::Random conta = prima;
+            while (mz::partita::nuovo(conta) != numero) ++candidati;
+            ++candidati;
+        }
+    }
+    double somma = 0;
+    for (double t : ms) somma += t;
+    state.counters["kept"] = tenute;
+    state.counters["tried_per_kept"] =
+        static_cast<double>(candidati) / static_cast<double>(tenute * state.iterations());
+    state.counters["mean_ms"] = somma / static_cast<double>(ms.size());
+    state.counters["median_ms"] = quantile(ms, 0.5);
+    state.counters["p90_ms"] = quantile(ms, 0.9);
+    state.counters["max_ms"] = quantile(ms, 1.0);
+}
+BENCHMARK(BM_PartitaVincibile)
+    ->Arg(6)
+    ->Arg(4)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PartitaVincibilePavimento(benchmark::State& state) {
+    const auto giri = static_cast<std::int32_t>(state.range(0));
+    mz::Random flusso(7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mz::PartiteVincibili::apertura(mz::partita::nuovo(flusso), giri));
+}
+BENCHMARK(BM_PartitaVincibilePavimento)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

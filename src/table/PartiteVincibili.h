@@ -27,8 +27,9 @@ namespace mz {
 class PartiteVincibili final : public BehaviourOf<PartiteVincibili> {
   public:
     static constexpr const char* kTypeName = "PartiteVincibili";
-    // The budget of one deal's search, in steps: nearly every winnable deal at 2 redeals is proved
-    // within it (27 % of deals kept, of the 28 % that can be won), in about a tenth of a second.
+    // The budget of one deal's search, in steps (about a tenth of a second here): at 2 redeals,
+    // where some 28 % of deals can be won, it keeps one deal in four or five; four times as
+    // much would keep hardly more, at three times the wait.
     static constexpr std::uint64_t kPassi = 1'000'000;
     // Seconds of search in one frame where there are no threads.
     static constexpr double kFetta = 0.006;
