@@ -70,7 +70,7 @@ bool PartiteVincibili::consegna(std::int32_t giri) {
     if (numero == 0) {
         // What the table waits for comes first.
         if (inCerca != giri) {
-            interrompi();
+            ricerca.interrompi();
             inCerca = 0;
             avvia(giri);
         }
@@ -92,31 +92,32 @@ void PartiteVincibili::avvia(std::int32_t giri) {
             }
     if (giri == 0) return;
     inCerca = giri;
-    if (!lavoro.risolutore) lavoro.risolutore = std::make_unique<Risolutore>(kVoci);
-    lavoro.ferma = false;
+    Risolutore& r = ricerca.risolutore(kVoci);
+    ricerca.ferma = false;
     if (kThreadsAvailable) {
-        Risolutore* r = lavoro.risolutore.get();
+        Risolutore* solutore = &r;
         Random* f = &flusso;
-        const std::atomic<bool>* ferma = &lavoro.ferma;
-        lavoro.futuro = inBackground([r, f, giri, ferma] { return cerca(*r, *f, giri, ferma); });
+        const std::atomic<bool>* ferma = &ricerca.ferma;
+        ricerca.futuro =
+            inBackground([solutore, f, giri, ferma] { return cerca(*solutore, *f, giri, ferma); });
     } else {
-        lavoro.aFette = true;
-        lavoro.candidato = partita::nuovo(flusso);
-        lavoro.risolutore->inizia(apertura(lavoro.candidato, giri));
+        ricerca.aFette = true;
+        candidato = partita::nuovo(flusso);
+        r.inizia(apertura(candidato, giri));
     }
 }
 
 void PartiteVincibili::fettaDelFotogramma() {
-    Risolutore& r = *lavoro.risolutore;
+    Risolutore& r = ricerca.risolutore(kVoci);
     if (!fettaDiRicerca(r, kPassi, kFetta)) return;
     if (r.verdetto() == Risolutore::Verdetto::Vinta) {
-        lavoro.aFette = false;
-        trovata(lavoro.candidato);
+        ricerca.aFette = false;
+        trovata(candidato);
         return;
     }
     // Lost, or not proved within the budget: the next deal.
-    lavoro.candidato = partita::nuovo(flusso);
-    r.inizia(apertura(lavoro.candidato, inCerca));
+    candidato = partita::nuovo(flusso);
+    r.inizia(apertura(candidato, inCerca));
 }
 
 void PartiteVincibili::trovata(std::int32_t numero) {
@@ -126,38 +127,27 @@ void PartiteVincibili::trovata(std::int32_t numero) {
     avvia();
 }
 
-void PartiteVincibili::interrompi() {
-    lavoro.ferma = true;
-    if (lavoro.futuro.valid()) lavoro.futuro.wait();
-    lavoro.futuro = {};
-    lavoro.aFette = false;
-}
-
 void PartiteVincibili::onUpdate() {
     // The option turned off: nothing more to look for.
     if (!AiutiAttivi::leggi(ctx().store()).soloVincibili) {
-        interrompi();
+        ricerca.interrompi();
         ctx().destroy(&object());
         return;
     }
     if (inCerca == 0) return;
-    if (lavoro.aFette) {
+    if (ricerca.aFette) {
         // A run that must come out the same everywhere finishes the search in this frame.
         if (ctx().waitForBackground())
-            while (lavoro.aFette) fettaDelFotogramma();
+            while (ricerca.aFette) fettaDelFotogramma();
         else
             fettaDelFotogramma();
         return;
     }
-    if (!lavoro.futuro.valid()) return;
-    if (!ctx().waitForBackground() &&
-        lavoro.futuro.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
-    trovata(lavoro.futuro.get());
+    if (ricerca.pronta(ctx().waitForBackground())) trovata(ricerca.futuro.get());
 }
 
 void PartiteVincibili::onDestroy() {
-    interrompi();
+    ricerca.interrompi();
 }
 
 void PartiteVincibili::describe(FieldWriter& w) const {

@@ -7,6 +7,7 @@
 
 #include "platform/Async.h"
 #include "platform/Engine.h"
+#include "table/RicercaDiFondo.h"
 #include "table/Risolutore.h"
 
 namespace mz {
@@ -59,22 +60,12 @@ class PartiteVincibili final : public BehaviourOf<PartiteVincibili> {
     static Posizione apertura(std::int32_t numero, std::int32_t giri);
 
   private:
-    struct Lavoro {
-        Lavoro() = default;
-        Lavoro(const Lavoro&) {}
-        Lavoro& operator=(const Lavoro&) { return *this; }
-        ~Lavoro() { ferma = true; }
-        std::atomic<bool> ferma{false};
-        std::unique_ptr<Risolutore> risolutore;
-        std::future<std::int32_t> futuro;  // on a thread
-        // In slices: the deal under search.
-        bool aFette = false;
-        std::int32_t candidato = 0;
-    };
-    Lavoro lavoro;
+    std::int32_t candidato = 0;  // in slices: the deal under search
     Random flusso;
     std::array<std::int32_t, 3> pronte{};  // a proved deal per allowance of kGiri; 0: none yet
     std::int32_t inCerca = 0;              // the allowance being searched; 0: none
+    // Last, so that it goes first: its end waits for a thread that may still use the stream.
+    RicercaDiFondo<std::int32_t> ricerca;
 
     static int indice(std::int32_t giri);
     // Looks for the allowance's deal, or with 0 for the first one missing, unless a search is
@@ -82,7 +73,6 @@ class PartiteVincibili final : public BehaviourOf<PartiteVincibili> {
     void avvia(std::int32_t giri = 0);
     void fettaDelFotogramma();
     void trovata(std::int32_t numero);
-    void interrompi();
 };
 
 }  // namespace mz

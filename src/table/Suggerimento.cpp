@@ -47,24 +47,25 @@ void Suggerimento::Suggerisci() {
         fine(Risolutore::Risposta{});
         return;
     }
-    if (const auto r = lavoro.memoria.ricorda(p)) {
+    if (const auto r = memoria.ricorda(p)) {
         // Where the last hint led: its line goes on.
-        lavoro.memoria.tieni(p, *r);
+        memoria.tieni(p, *r);
         fine(*r);
         return;
     }
-    if (!lavoro.risolutore) lavoro.risolutore = std::make_unique<Risolutore>(kVoci);
-    lavoro.ferma = false;
+    Risolutore& r = ricerca.risolutore(kVoci);
+    ricerca.ferma = false;
     stato_ = Stato::Cerca;
     if (fili) {
-        Risolutore* r = lavoro.risolutore.get();
-        Memoria* m = &lavoro.memoria;
-        const std::atomic<bool>* ferma = &lavoro.ferma;
-        lavoro.futuro = inBackground([r, m, p, ferma] { return consiglio(*r, *m, p, ferma); });
+        Risolutore* solutore = &r;
+        Memoria* m = &memoria;
+        const std::atomic<bool>* ferma = &ricerca.ferma;
+        ricerca.futuro =
+            inBackground([solutore, m, p, ferma] { return consiglio(*solutore, *m, p, ferma); });
     } else {
-        lavoro.risolutore->inizia(p);
-        lavoro.chiesta = p;
-        lavoro.aFette = true;
+        r.inizia(p);
+        chiesta = p;
+        ricerca.aFette = true;
     }
 }
 
@@ -102,21 +103,21 @@ bool Suggerimento::fetta(Risolutore& r, double secondi) {
 }
 
 void Suggerimento::fettaDelFotogramma() {
-    Risolutore& r = *lavoro.risolutore;
+    Risolutore& r = ricerca.risolutore(kVoci);
     if (!fetta(r)) return;
-    lavoro.aFette = false;
+    ricerca.aFette = false;
     Risolutore::Risposta risposta;
     risposta.verdetto = r.verdetto();
     risposta.linea = r.linea();
     risposta.passi = r.passi();
-    lavoro.memoria.tieni(lavoro.chiesta, risposta);
+    memoria.tieni(chiesta, risposta);
     fine(risposta);
 }
 
 void Suggerimento::attendi() {
-    if (lavoro.futuro.valid()) lavoro.futuro.wait();
-    if (lavoro.aFette && lavoro.risolutore)
-        while (!fetta(*lavoro.risolutore)) {
+    if (ricerca.futuro.valid()) ricerca.futuro.wait();
+    if (ricerca.aFette)
+        while (!fetta(ricerca.risolutore(kVoci))) {
         }
 }
 
@@ -178,13 +179,6 @@ void Suggerimento::nascondi() {
     if (avviso) avviso->enabled = false;
 }
 
-void Suggerimento::interrompi() {
-    lavoro.ferma = true;
-    if (lavoro.futuro.valid()) lavoro.futuro.wait();
-    lavoro.futuro = {};
-    lavoro.aFette = false;
-}
-
 void Suggerimento::onUpdate() {
     GestoreGioco* g = gestore();
     if (!g) return;
@@ -199,17 +193,16 @@ void Suggerimento::onUpdate() {
     if (stato_ == Stato::Nessuno) return;
     // What the hint was for has changed: it no longer holds.
     if (g->versione() != versione) {
-        if (stato_ == Stato::Cerca) interrompi();
+        if (stato_ == Stato::Cerca) ricerca.interrompi();
         nascondi();
         return;
     }
     if (stato_ == Stato::Cerca) {
         if (ctx().waitForBackground()) attendi();
-        if (lavoro.aFette) {
+        if (ricerca.aFette) {
             fettaDelFotogramma();
-        } else if (lavoro.futuro.valid() &&
-                   lavoro.futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            fine(lavoro.futuro.get());
+        } else if (ricerca.pronta(false)) {
+            fine(ricerca.futuro.get());
         }
         return;
     }
@@ -226,7 +219,7 @@ void Suggerimento::onUpdate() {
 }
 
 void Suggerimento::onDestroy() {
-    interrompi();
+    ricerca.interrompi();
 }
 
 void Suggerimento::describe(FieldWriter& w) const {

@@ -10,6 +10,7 @@
 #include "platform/Async.h"
 #include "platform/Engine.h"
 #include "table/Regole.h"
+#include "table/RicercaDiFondo.h"
 #include "table/Risolutore.h"
 
 namespace mz {
@@ -98,32 +99,18 @@ class Suggerimento final : public BehaviourOf<Suggerimento> {
     static bool fetta(Risolutore& r, double secondi = kFetta);
 
   private:
-    // What a search holds: a copy of the behaviour starts with none.
-    struct Lavoro {
-        Lavoro() = default;
-        Lavoro(const Lavoro&) {}
-        Lavoro& operator=(const Lavoro&) { return *this; }
-        // A thread still searching is stopped, then waited for by the future, before the solver
-        // it uses goes.
-        ~Lavoro() { ferma = true; }
-        std::atomic<bool> ferma{false};
-        std::unique_ptr<Risolutore> risolutore;
-        std::future<Risolutore::Risposta> futuro;  // on a thread
-        bool aFette = false;                       // in slices, on this thread
-        Posizione chiesta;                         // what the slices search
-        Memoria memoria;  // the thread's while it searches, this one's otherwise
-    };
-    Lavoro lavoro;
+    Posizione chiesta;  // what the slices search
+    Memoria memoria;    // the thread's while it searches, this one's otherwise
+    // Last, so that it goes first: its end waits for a thread that may still use the above.
+    RicercaDiFondo<Risolutore::Risposta> ricerca;
     Stato stato_ = Stato::Nessuno;
     std::optional<regole::Azione> azione_;
     std::uint32_t versione = 0;  // the table's, when the hint was asked for
     float tempo = 0;             // since the answer showed
 
     GestoreGioco* gestore() const;
-    bool fermo() const;
     void fettaDelFotogramma();
     void fine(const Risolutore::Risposta& r);
-    void interrompi();
     void nascondi();
     void segna(const regole::Azione& a);
 };
