@@ -97,10 +97,12 @@ void scenaDifficoltà(Engine& e) {
     anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
-    // Over the cover, while a winnable deal is still being looked for.
-    g->attesa = testo(e, "AttesaVincibile", testo(l, "difficolta.cerco"), m.carattere(),
-                      {m.x(0.5f), m.y(0.5f)}, m.px(460, 60));
-    g->attesa->setActive(false);
+    // With winnable deals only: over the cover, while one is still being looked for.
+    if (AiutiAttivi::leggi(e.store()).soloVincibili) {
+        g->attesa = testo(e, "AttesaVincibile", testo(l, "difficolta.cerco"), m.carattere(),
+                          {m.x(0.5f), m.y(0.5f)}, m.px(460, 60));
+        g->attesa->setActive(false);
+    }
     // The dealer of winnable deals looks ahead while the player chooses.
     PartiteVincibili::prepara(e);
 }

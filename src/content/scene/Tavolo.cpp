@@ -400,11 +400,14 @@ void costruisciGioco(Engine& e) {
     copertura->get<UiImage>()->color.a = 0;
     copertura->add<TransizioneAppari>();
     copertura->setActive(false);
-    // Over the cover, while a retry waits for a winnable deal.
-    GameObject* attesa = e.create("AttesaVincibile");
-    attesa->setPosition({W / 2, H / 2, 0});
-    attesa->add<UiText>(testo(l, "difficolta.cerco"), 0.32f * u, Vec2{W * 0.9f, 0.8f * u});
-    attesa->setActive(false);
+    // With winnable deals only: over the cover, while a retry waits for one.
+    GameObject* attesa = nullptr;
+    if (aiuti.soloVincibili) {
+        attesa = e.create("AttesaVincibile");
+        attesa->setPosition({W / 2, H / 2, 0});
+        attesa->add<UiText>(testo(l, "difficolta.cerco"), 0.32f * u, Vec2{W * 0.9f, 0.8f * u});
+        attesa->setActive(false);
+    }
 
     g->uguali1 = uguali[0];
     g->uguali2 = uguali[1];
