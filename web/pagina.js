@@ -1,7 +1,7 @@
-// The page's side of the game, run before the game's own code (emscripten's --pre-js): the
-// store's folder kept in IndexedDB, sound that starts at the first tap and sleeps in a hidden
-// tab, the page that says the game is closed, its texts in the game's language, and the figures
-// of its frames.
+// The page's side of the game, run before the game's own code (emscripten's --pre-js): sound
+// that starts at the first tap and sleeps in a hidden tab, the page that says the game is closed,
+// its texts in the game's language, and the figures of its frames. The store's side is
+// web/archivio.js.
 Module.canvas = document.getElementById("canvas");
 
 Module.mzPagina = {
@@ -14,34 +14,9 @@ Module.mzPagina = {
     MZ_TESTI.usa(lingua);
   },
 
-  // The store's folder is copied to IndexedDB after each write, one copy at a time: a write
-  // during a copy is taken by the next one, started when that one ends.
-  salvataggioFallito: false,
-  copiaInCorso: false,
-  altraCopia: false,
-  copie: 0,
-  salva: function () {
-    if (this.copiaInCorso) {
-      this.altraCopia = true;
-      return;
-    }
-    this.copiaInCorso = true;
-    var pagina = this;
-    FS.syncfs(false, function (errore) {
-      pagina.copiaInCorso = false;
-      // Each copy holds the whole folder: a copy that works makes up for one that failed.
-      pagina.salvataggioFallito = !!errore;
-      if (errore) console.error("mazzetti: the settings could not be saved: " + errore);
-      pagina.copie++;
-      if (pagina.altraCopia) {
-        pagina.altraCopia = false;
-        pagina.salva();
-      }
-    });
-  },
   // Whether every write so far is in IndexedDB.
   salvato: function () {
-    return !this.copiaInCorso && !this.altraCopia;
+    return Module.mzArchivio.salvato();
   },
 
   // Frame figures: every frame's own time, counted from the first one on the canvas.
@@ -431,16 +406,6 @@ document.getElementById("condividi").addEventListener("click", function () {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   Module.mzPagina.avvio = performance.now();
-  FS.mkdir("/data");
-  FS.mount(IDBFS, {}, "/data");
-  addRunDependency("mz-data");
-  FS.syncfs(true, function (errore) {
-    if (errore) {
-      Module.mzPagina.salvataggioFallito = true;
-      console.error("mazzetti: the saved settings could not be read: " + errore);
-    }
-    removeRunDependency("mz-data");
-  });
   // A script for tests, from the page's own site only.
   var nome = new URLSearchParams(location.search).get("script");
   if (nome !== null) {

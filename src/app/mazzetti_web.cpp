@@ -1,5 +1,5 @@
 // The game in a browser page (scripts/web builds it into build-web/). Before main() runs, the
-// page (web/pagina.js) fills the store's folder from the browser's IndexedDB.
+// page (web/archivio.js) reads the store's records from the browser's IndexedDB.
 //
 // For tests and measurements the page also plays a script, as the window program does:
 // ?script=NAME (a file of the page's own site) with &seed=N, &clock=HH:MM and &offline as the
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,10 @@
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "content/Contenuto.h"
-#include "platform/SqliteStore.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
+#include "settings/Chiavi.h"
 #include "settings/Testi.h"
 #include "table/Mazzo.h"
 #include "table/NomiFigure.h"
@@ -37,8 +38,6 @@
 
 namespace {
 
-// Where the page keeps the store: the folder it fills from IndexedDB (web/pagina.js).
-constexpr const char* kStoreFile = "/data/mazzetti.db";
 // Where the page puts the script it fetched.
 constexpr const char* kScriptFile = "/script.txt";
 
@@ -105,7 +104,9 @@ class WebHooks final : public mz::ScriptHooks {
 // hands the loop to the browser and never returns).
 struct Pagina {
     explicit Pagina(bool withScript)
-        : store(mz::SqliteStore::open(kStoreFile, std::cerr)), scripted(system, std::cerr) {
+        : store(std::set<std::string>(mz::chiavi::contatori.begin(), mz::chiavi::contatori.end()),
+                std::cerr),
+          scripted(system, std::cerr) {
         // The sounds wait to be made between frames: the page has no threads to make them on.
         mz::registraSuoni(sounds);
         mz::WebApp::Options options;
