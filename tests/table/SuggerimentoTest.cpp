@@ -1,12 +1,16 @@
 // The hint, with its option on: what it marks, what it says when there is nothing to mark, and
 // that hints followed from a position that can be won win, on the model and on the table.
+#include <algorithm>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TavoloFixture.h"
 #include "app/runner/Invarianti.h"
+#include "app/runner/ScriptRunner.h"
+#include "screens/Tastiera.h"
 #include "table/Regole.h"
 #include "table/Suggerimento.h"
 
@@ -258,6 +262,38 @@ TEST_F(SuggerimentoTest, TheKeyAsksAndTheOptionOffLeavesNoControl) {
         EXPECT_EQ(trova("Suggerimento"), nullptr);
         EXPECT_EQ(trova("SegnoDa"), nullptr);
     }
+}
+
+// The focus ring reaches both controls among the table's buttons, and Enter clicks the one it is
+// on, as the pointer would.
+TEST_F(SuggerimentoTest, TheRingReachesBothControlsAndEnterClicksThem) {
+    store.write("Annulla", 1);
+    apriCon({{"7B", "7C", "7D"}, {"9B"}, {"9C", "9D", "9S"}, {"7S"}}, {}, 0);
+    // Undo takes presses, and so a place in the ring, once there is something to take back.
+    trascina(pila(3)->lastChild(), Carta::ancore()[0]);
+    aspettaQuiete();
+    HeadlessHooks hooks(*e, host);
+    std::ostringstream out, err;
+    ScriptRunner runner(*e, hooks, out);
+    auto tasto = [&](const std::string& k) {
+        std::istringstream in("key " + k + "\n");
+        ASSERT_EQ(runner.run(in, err), ScriptRunner::kOk) << err.str();
+    };
+    const Tastiera& anello = *trova("Tastiera")->get<Tastiera>();
+    std::vector<std::string> visti;
+    for (int k = 0; k < 6; ++k) {
+        tasto("tab");
+        ASSERT_NE(anello.fuoco, nullptr);
+        visti.push_back(anello.fuoco->name());
+    }
+    for (const char* nome : {"Menu", "Riprova", "AnnullaMossa", "Suggerimento"})
+        EXPECT_NE(std::find(visti.begin(), visti.end(), nome), visti.end())
+            << nome << " not in the ring: " << ::testing::PrintToString(visti);
+    while (anello.fuoco->name() != "Suggerimento") tasto("tab");
+    tasto("enter");
+    passo();
+    EXPECT_EQ(suggerimento().stato(), Suggerimento::Stato::Segnato);
+    EXPECT_EQ(e->activeScene(), "Gioco");
 }
 
 }  // namespace
