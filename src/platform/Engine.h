@@ -93,6 +93,12 @@ namespace mz {
 //
 // TIME. Game time is the sum of the frame durations that the backend passes to step(). The SDL
 // backend caps a frame at a third of a second; the headless one steps what the script asks.
+//
+// BACKGROUND WORK. A behaviour may hand a long computation to another thread (Async.h), or spread
+// it over frames in slices of wall-clock time; either way its result shows in whichever frame
+// finds it done, which depends on the machine's speed. A run that must come out the same on every
+// machine (a script, the bot, the monkey, a test) sets waitForBackground: such work is then waited
+// for and finished in the first frame after it began, whatever it costs.
 class Engine final : public Clock {
   public:
     // See CALLS FROM INSIDE.
@@ -168,6 +174,9 @@ class Engine final : public Clock {
     long long frameNumber() const override { return frame_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
+    // See BACKGROUND WORK.
+    void setWaitForBackground(bool wait) { waitForBackground_ = wait; }
+    bool waitForBackground() const { return waitForBackground_; }
 
     // ---- screen and pointer
     int screenWidth() const { return screenWidth_; }
@@ -291,6 +300,7 @@ class Engine final : public Clock {
     float deltaTime_ = 0;
     long long frame_ = 0;
     int targetFrameRate_ = 30;
+    bool waitForBackground_ = false;
     int nextSourceId_ = 1;
 
     int screenWidth_ = 540;

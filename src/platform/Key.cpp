@@ -13,6 +13,7 @@ constexpr KeyName kNames[] = {
     {Key::Right, "right"}, {Key::Enter, "enter"}, {Key::Space, "space"},
     {Key::Digit1, "1"},    {Key::Digit2, "2"},    {Key::Digit3, "3"},
     {Key::Digit4, "4"},    {Key::D, "d"},         {Key::R, "r"},
+    {Key::U, "u"},         {Key::H, "h"},
 };
 }  // namespace
 

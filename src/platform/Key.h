@@ -23,6 +23,8 @@ enum class Key {
     Digit4,
     D,
     R,
+    U,
+    H,
 };
 
 // The name a script uses for a key ("back", "tab", "shift-tab", "1", "d"...), and back.

@@ -4,6 +4,7 @@
 #include "table/Difficolta.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartiteVincibili.h"
 
 namespace mz {
 
@@ -44,6 +45,15 @@ void GestoreDifficoltà::Indietro() {
 Sequence GestoreDifficoltà::AspettaGioca() {
     co_await wait(1);
     Engine& e = ctx();
+    // With winnable deals only, the table opens on one of its allowance's: a little longer, if
+    // none is ready yet.
+    for (;;) {
+        const auto* d = difficoltà ? difficoltà->get<Difficoltà>() : nullptr;
+        PartiteVincibili* vincibili = PartiteVincibili::prepara(e);
+        if (!d || !vincibili || vincibili->consegna(d->giri)) break;
+        if (attesa) attesa->setActive(true);
+        co_await wait(0.1);
+    }
     // The menu music ends on the way into the table.
     GameObject* musica = e.find(oggetti::MusicaMenu);
     if (!musica) co_return;

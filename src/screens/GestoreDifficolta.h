@@ -14,6 +14,8 @@ class GestoreDifficoltà final : public BehaviourOf<GestoreDifficoltà> {
 
     GameObject* TransizioneAppari = nullptr;  // fade-in cover
     GameObject* difficoltà = nullptr;         // the carrier, named "Difficoltà"
+    // Shown over the cover while the table waits for a winnable deal (that option on).
+    GameObject* attesa = nullptr;
 
     void Gioca1();  // 2 redeals
     void Gioca2();  // 4

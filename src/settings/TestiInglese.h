@@ -77,6 +77,9 @@ inline constexpr Voce kInglese[] = {
     {"regole.fine",
      "You win when the four piles are empty. You lose when the deck is spent, no two top cards "
      "are equal and no redeal is left."},
+    {"regole.suggerimento",
+     "The hint knows the cards to come: it marks a move that keeps the game winnable."},
+    {"regole.vincibili", "Every new game can be won."},
 
     {"tavolo.haiVinto", "You won!"},
     {"tavolo.haiPerso", "You lost"},
@@ -84,6 +87,9 @@ inline constexpr Voce kInglese[] = {
     {"tavolo.bloccato", "No move left and no redeal left."},
     {"tavolo.complimenti", "Well done!"},
     {"tavolo.partita", "Deal"},
+    {"tavolo.nonVincibile", "This game can no longer be won"},
+    {"tavolo.nessunSuggerimento", "No hint found in time"},
+    {"difficolta.cerco", "Finding a winnable deal…"},
 
     {"avviso.salvataggio", "Cannot save: settings and statistics will not be kept"},
     {"avviso.audio", "No sound device: the game plays without sound"},

@@ -94,6 +94,11 @@ inline constexpr Voce kItaliano[] = {
     {"regole.fine",
      "Vinci quando i quattro mazzetti sono vuoti. Perdi quando il mazzo è finito, in cima non ci "
      "sono due carte uguali e non ti restano altri giri."},
+    // Only while their options are on: what the hint knows, and which deals are dealt.
+    {"regole.suggerimento",
+     "Il suggerimento conosce le carte in arrivo: indica una mossa che lascia la partita "
+     "vincibile."},
+    {"regole.vincibili", "Ogni nuova partita si può vincere."},
 
     // The table's end-of-game panels: the headings painted on them, then why the game is over;
     // and the victory banner.
@@ -103,6 +108,12 @@ inline constexpr Voce kItaliano[] = {
     {"tavolo.bloccato", "Nessuna mossa possibile e nessun giro rimasto."},
     {"tavolo.complimenti", "Complimenti!"},
     {"tavolo.partita", "Partita"},  // before the deal's number, at the foot of the table
+    // The hint's answers when it marks nothing: no action wins any more, or the search ran out
+    // of time before deciding.
+    {"tavolo.nonVincibile", "Questa partita non si può più vincere"},
+    {"tavolo.nessunSuggerimento", "Nessun suggerimento trovato in tempo"},
+    // The difficulty screen, while a winnable deal is still being looked for.
+    {"difficolta.cerco", "Cerco una partita vincibile…"},
 
     // Notices over any screen, once a run.
     {"avviso.salvataggio",

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AiutiAttivi.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "LetturaTavolo.h"
@@ -23,6 +24,10 @@ Sprite* ombra(GameObject& carta) {
     GameObject* o = carta.child(0);
     return o ? o->get<Sprite>() : nullptr;
 }
+
+// How far, in world units either way, a finger may wander between press and release and still
+// tap rather than drag (a card is about 1.2 wide): a wobble, not a carry.
+constexpr float kTocco = 0.25f;
 
 }  // namespace
 
@@ -120,6 +125,8 @@ void Carta::onPress() {
     // A card still turning face-up or settling is not at rest yet: its place is not taken.
     if (inizio || !inputConsentito()) return;
     presa = true;
+    tocco = true;
+    puntoPresa = puntatore();
     effetto(ctx(), oggetti::sposta);
     if (auto* s = object().get<Sprite>()) s->layer = "Effetto";
     if (auto* s = ombra(object())) s->layer = "Effetto";
@@ -128,6 +135,8 @@ void Carta::onPress() {
 
 void Carta::onDrag() {
     if (!presa || !inputConsentito()) return;
+    const Vec3 d = puntatore() - puntoPresa;
+    if (std::abs(d.x) > kTocco || std::abs(d.y) > kTocco) tocco = false;
     animazione = true;
     object().setLocalScale(disposizione::kScalaPresa);
     sposta = false;
@@ -135,7 +144,9 @@ void Carta::onDrag() {
 }
 
 void Carta::onRelease() {
+    const bool toccata = presa && tocco;
     presa = false;
+    tocco = false;
     animazione = false;
     if (auto* s = object().get<Sprite>()) s->layer = "Default";
     if (auto* s = ombra(object())) s->layer = "Ombra";
@@ -154,6 +165,12 @@ void Carta::onRelease() {
         spostaSuPila(i);
         presa = true;
     }
+    if (!presa && libero && toccata && AiutiAttivi::leggi(ctx().store()).toccaPerSpostare) {
+        if (const int meta = metaDelTocco(); meta >= 0) {
+            spostaSuPila(meta);
+            presa = true;
+        }
+    }
     if (!presa) {
         riposiziona = true;
         effetto(ctx(), oggetti::annulla);
@@ -170,9 +187,27 @@ bool Carta::siPosaSu(const GameObject* pila, int i) const {
     return regole::puoSpostare(tavolo, mazzetto, i);
 }
 
+int Carta::metaDelTocco() const {
+    int meglio = -1;
+    std::size_t lunghezza = 0;
+    for (int i = 0; i < mazzetto; ++i) {
+        const GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
+        if (!pila || !siPosaSu(pila, i)) continue;
+        // The run the card would make there; of piles that tie, the leftmost, met first, stays.
+        const std::size_t uguali = static_cast<std::size_t>(regole::uguali(lettura::pila(pila)));
+        if (meglio < 0 || uguali > lunghezza) {
+            meglio = i;
+            lunghezza = uguali;
+        }
+    }
+    return meglio;
+}
+
 void Carta::spostaSuPila(int i) {
     GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
     GameObject* vecchia = object().parent();
+    if (GameObject* g = ctx().findRequired(oggetti::GestoreGioco))
+        if (auto* gestore = g->get<GestoreGioco>()) gestore->azioneInArrivo();
 
     // A card that lands on three equal ones completes a four, which has its own sound.
     GameObject* ind = ctx().findRequired(oggetti::uguali(i));

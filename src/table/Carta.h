@@ -28,6 +28,10 @@ class Carta final : public BehaviourOf<Carta> {
     void onRelease() override;
     void describe(FieldWriter& w) const override;
 
+    // The press under way ends as a put-down, never as a tap that moves the card: the keys'
+    // way of laying a picked card back where it was.
+    void posaSenzaMossa() { tocco = false; }
+
   private:
     bool cambiadirezione = false;  // sway direction while held: true turns by positive angles
     float rotazioneiniziale = 0;   // z of the orientation quaternion at start: middle of the sway
@@ -49,9 +53,15 @@ class Carta final : public BehaviourOf<Carta> {
     // went down while input was shut, or before the card was at rest, carries nothing when input
     // comes back.
     bool presa = false;
+    // The press has not been carried farther than a finger's wobble: its release is a tap.
+    bool tocco = false;
+    Vec3 puntoPresa{0, 0, 0};  // the pointer's world point at the press
 
     bool inputConsentito() const;
     Vec3 puntatore() const;
+    // Where a tap sends the card: the pile to its left whose top card matches and whose equal run
+    // it makes the longest, the leftmost of those that tie; -1 when none matches.
+    int metaDelTocco() const;
     // Whether this card, dropped within reach of pile i, may be laid there: the rules' drop,
     // asked of the two piles as they lie.
     bool siPosaSu(const GameObject* pila, int i) const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AnnullaMossa.h"
 #include "Carta.h"
 #include "Clic.h"
 #include "Difficolta.h"
@@ -14,6 +15,7 @@
 #include "NomiModelli.h"
 #include "NomiOggetti.h"
 #include "NomiScene.h"
+#include "PartiteVincibili.h"
 #include "Regole.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
@@ -188,6 +190,16 @@ bool GestoreGioco::cartaInArrivo() const {
     return false;
 }
 
+bool GestoreGioco::fermo() const {
+    const auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    return m && !animazione && !tavoloOccupato() && (m->finedistribuzione || m->n <= 0);
+}
+
+bool GestoreGioco::quieto() const {
+    const auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
+    return m && comandi && m->finedistribuzione && fermo();
+}
+
 void GestoreGioco::verificafine() {
     if (partitadecisa) return;
     // A four still being removed would count as four cards on its pile, and a dealt card that
@@ -231,6 +243,30 @@ void GestoreGioco::verificafine() {
         if (auto* b = riavvolgi->get<BoxCollider>()) b->enabled = false;
 }
 
+void GestoreGioco::azioneInArrivo() {
+    if (GameObject* o = ctx().find(oggetti::AnnullaMossa))
+        if (auto* a = o->get<AnnullaMossa>()) a->registra();
+    tavoloCambiato();
+}
+
+void GestoreGioco::riapri() {
+    if (!partitadecisa || !perso || !perso->activeSelf()) return;
+    partitadecisa = false;
+    verificasospesa = false;
+    perso->setActive(false);
+    if (riprova) {
+        if (auto* pulsa = riprova->get<Lampeggia>()) {
+            pulsa->enabled = false;
+            pulsa->angolo = 0;
+            pulsa->timer = Lampeggia{}.timer;
+        }
+        riprova->setLocalScale({1, 1, 1});
+    }
+    if (musicaperso) musicaperso->stop();
+    if (musicaAttiva(ctx().store()))
+        if (AudioSource* m = musicaGioco(ctx()); m && !m->isPlaying()) m->play();
+}
+
 void GestoreGioco::Menu() {
     if (GameObject* d = ctx().find(oggetti::Difficolta)) ctx().destroy(d);
     if (!suonaClic(ctx())) return;
@@ -252,6 +288,13 @@ Sequence GestoreGioco::AspettaMenu() {
 
 Sequence GestoreGioco::AspettaRiprova() {
     co_await wait(1);
+    // With winnable deals only, the next game is one of them: a little longer, if none is ready.
+    for (;;) {
+        PartiteVincibili* vincibili = PartiteVincibili::prepara(ctx());
+        if (!vincibili || vincibili->consegna(giriDifficolta())) break;
+        if (attesa) attesa->setActive(true);
+        co_await wait(0.1);
+    }
     ctx().loadScene(scene::Gioco);
 }
 

@@ -37,6 +37,8 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     AudioSource* mazzetto = nullptr;
     AudioSource* musicavittoria = nullptr;
     AudioSource* musicaperso = nullptr;
+    // Shown over the cover while a retry waits for a winnable deal (that option on).
+    GameObject* attesa = nullptr;
     bool animazione = false;  // the gather runs
     bool comandi = true;      // the player may press and drag cards and press the deck
 
@@ -62,8 +64,27 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     // A count is under way or a dealt card has not settled yet: the table is not ready to judge
     // or to gather.
     bool tavoloOccupato() const { return conteggiincorso > 0 || cartaInArrivo(); }
+    // Nothing is under way: no gather, count or dealt card on its way, and no deal with cards
+    // still to give (the deal that spent the deck only waits before it ends).
+    bool fermo() const;
+    // Still, input open and no deal running: what a player may act on, and what the aids read.
+    bool quieto() const;
+    // The redeals the game allows: the difficulty carrier's, or on a table opened without one the
+    // redeal control's own default.
+    std::int32_t giriDifficolta() const;
     // Whether the game has been won or lost.
     bool decisa() const { return partitadecisa; }
+
+    // An action that changes the table is about to be carried out: a drop that landed, a deal the
+    // player asked for, a redeal. The undo control, where the option has made one, keeps the
+    // table as it was.
+    void azioneInArrivo();
+    // How many times the table has been changed by an action or taken back by an undo: what a
+    // hint was given for is out of date once this moves on.
+    std::uint32_t versione() const { return versioneTavolo; }
+    void tavoloCambiato() { ++versioneTavolo; }
+    // A defeat taken back by an undo: the game is in play again, as before the defeat showed.
+    void riapri();
 
     // "hh:mm" with both parts zero-padded to two digits.
     static std::string testoOrario(int ora, int minuto);
@@ -78,13 +99,13 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
     bool verificasospesa = false;
     // The game was won or lost: it is not decided again.
     bool partitadecisa = false;
+    std::uint32_t versioneTavolo = 0;
 
     // Whether a dealt card is still on its way: hidden, turning or settling onto its pile.
     bool cartaInArrivo() const;
     Sequence contauguali(int pila);  // pila -1: all four piles, right to left
     void fineconteggio(bool dellaMossa);
     Sprite* indicatore(int p) const;
-    std::int32_t giriDifficolta() const;
     void passoraccolta();
     void consegna();
 };

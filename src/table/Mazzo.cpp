@@ -45,7 +45,7 @@ void Mazzo::onCreate() {
 }
 
 void Mazzo::onPress() {
-    const auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
+    auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore || !gestore->comandi || n <= 0) return;
     // A card of the last deal still on its way may yet complete a four, whose removal takes the
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
@@ -54,6 +54,7 @@ void Mazzo::onPress() {
     const bool occupato =
         distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0 : gestore->tavoloOccupato();
     if (occupato) return;
+    gestore->azioneInArrivo();
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
@@ -114,7 +115,7 @@ void Mazzo::daiCarta(int i) {
     }
 
     const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : caso.below(n);
+    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : estrai();
     const GameObject* modello = carte[static_cast<size_t>(k)];
     const Vec3 dove = posizioni[static_cast<size_t>(i)];
     GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
@@ -148,7 +149,35 @@ std::vector<const GameObject*> Mazzo::prossime() const {
                                             carte.begin() + static_cast<std::ptrdiff_t>(quante));
     const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
     if (r && r->fineprimogiro) return {restanti.rbegin(), restanti.rend()};
-    return partita::inOrdine(caso, std::move(restanti));
+    // The draws given back come first, then the generator's own.
+    std::vector<const GameObject*> fuori;
+    for (auto k = darifare.rbegin(); k != darifare.rend() && !restanti.empty(); ++k) {
+        const auto i = static_cast<std::size_t>(*k);
+        if (i >= restanti.size()) break;
+        fuori.push_back(restanti[i]);
+        restanti.erase(restanti.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const GameObject* t : partita::inOrdine(caso, std::move(restanti))) fuori.push_back(t);
+    return fuori;
+}
+
+std::int32_t Mazzo::estrai() {
+    std::int32_t k;
+    if (!darifare.empty()) {
+        k = darifare.back();
+        darifare.pop_back();
+    } else {
+        k = caso.below(n);
+    }
+    estratte.push_back(k);
+    return k;
+}
+
+void Mazzo::rimetti(std::size_t k) {
+    while (estratte.size() > k) {
+        darifare.push_back(estratte.back());
+        estratte.pop_back();
+    }
 }
 
 void Mazzo::describe(FieldWriter& w) const {

@@ -46,16 +46,26 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     // The templates left in the deck in the order it will deal them: in the first pass, by the
     // draws this game's generator has still to make; after a redeal, from the last entry back.
     std::vector<const GameObject*> prossime() const;
+    // How many draws the first pass has made so far. rimetti(k) gives back every draw after the
+    // k-th, so that the next deals make them again, in the same order: an undone deal comes out
+    // of the same deck with the same cards.
+    std::size_t estrazioni() const { return estratte.size(); }
+    void rimetti(std::size_t k);
 
   private:
     // The first pass's draws, from this game's own generator.
     Random caso;
+    // The first pass's draws made so far, in order, and those given back to be made again, the
+    // next one last.
+    std::vector<std::int32_t> estratte;
+    std::vector<std::int32_t> darifare;
     // Runs of Distribuisci under way, and how many of them follow a gather; the next run to
     // start follows one.
     std::int32_t distribuzioniincorso = 0;
     std::int32_t distribuzioniraccolta = 0;
     bool prossimadopoRaccolta = false;
 
+    std::int32_t estrai();
     void daiCarta(int i);
 };
 

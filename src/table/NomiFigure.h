@@ -45,6 +45,13 @@ inline constexpr const char* pannelloVittoria = "pannello_vittoria";
 inline constexpr const char* bannerVittoria = "banner_vittoria";
 inline constexpr const char* bottoneMenu = "bottone_menu";
 inline constexpr const char* bottoneRiprova = "bottone_riprova";
+// The controls of the options that aid the player, and the hint's marks: round a card or the
+// deck, and round the redeal button.
+inline constexpr const char* bottoneAnnulla = "bottone_annulla";
+inline constexpr const char* bottoneSuggerimento = "bottone_suggerimento";
+inline constexpr const char* segnoCarta = "segno_carta";
+inline constexpr const char* segnoTondo = "segno_tondo";
+inline constexpr const char* frecciaSegno = "freccia_segno";  // from the card to its pile
 // Shared by every screen.
 inline constexpr const char* copertura = "copertura";  // the fading covers
 inline constexpr const char* scurisci = "scurisci";    // the darkening backdrop
@@ -91,6 +98,9 @@ inline std::vector<std::string> tutte() {
     for (const Lingua l : kLingue)
         if (l != Lingua::Italiano)
             for (const char* n : {pannelloPerso, pannelloVittoria}) nomi.push_back(inLingua(n, l));
+    for (const char* n :
+         {bottoneAnnulla, bottoneSuggerimento, segnoCarta, segnoTondo, frecciaSegno})
+        nomi.push_back(n);
     return nomi;
 }
 

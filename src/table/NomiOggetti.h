@@ -26,12 +26,17 @@ inline constexpr const char* sposta = "sposta";
 inline constexpr const char* corretto = "corretto";
 inline constexpr const char* annulla = "annulla";
 inline constexpr const char* suonoruota = "suonoruota";
+// The aids' controls, made only while their options are on.
+inline constexpr const char* AnnullaMossa = "AnnullaMossa";
+inline constexpr const char* Suggerimento = "Suggerimento";
 
 // Carried from scene to scene; each may be missing for a while (see where each is made).
 // The difficulty carrier: made by the difficulty screen, read and destroyed by the table.
 inline constexpr const char* Difficolta = "Difficoltà";
 // The deal asked for from outside: made by the programs, taken and destroyed by the next table.
 inline constexpr const char* PartitaScelta = "PartitaScelta";
+// The dealer of winnable deals, while that option is on: made as the menu shows.
+inline constexpr const char* PartiteVincibili = "PartiteVincibili";
 // Copies of templates, from the menu's first start on.
 inline constexpr const char* Bottoni = "Bottoni(Clone)";
 inline constexpr const char* MusicaMenu = "MusicaMenu(Clone)";

@@ -77,6 +77,7 @@ void Riavvolgi::onPress() {
     // gather is moving and destroying. The press is simply not honoured; the button stays offered
     // and pulsing, so the player presses again a moment later.
     if (gestore->tavoloOccupato()) return;
+    gestore->azioneInArrivo();
 
     gestore->comandi = false;
     fineprimogiro = true;

@@ -1,5 +1,7 @@
 #include "TastieraTavolo.h"
 
+#include <utility>
+
 #include "Carta.h"
 
 namespace mz {
@@ -32,6 +34,10 @@ void TastieraTavolo::prendi(int pila) {
 void TastieraTavolo::porta(int pila) {
     GameObject* p = mazzetti[static_cast<size_t>(pila)];
     if (!p) return;
+    // Back where it was is a put-down, not a tap that sends the card on.
+    if (pila == presa)
+        if (GameObject* tenuto = ctx().pressedObject())
+            if (auto* c = tenuto->get<Carta>()) c->posaSenzaMossa();
     meta = pila;
     puntoMeta = schermo(*p);
     ctx().pointerMoved(puntoMeta);
@@ -84,6 +90,12 @@ bool TastieraTavolo::onKey(Key key) {
         tocca(riavvolgi);
         return true;
     }
+    for (auto [tasto, bottone] : {std::pair{Key::U, annulla}, std::pair{Key::H, suggerimento}})
+        if (key == tasto && bottone) {
+            // A click as the pointer would make it: not while a card is held.
+            if (presa < 0 && !ctx().pointerIsDown()) ctx().clickButton(*bottone);
+            return true;
+        }
     return false;
 }
 

@@ -347,3 +347,31 @@ TEST(ShownText, UserTextIsQuotedEscapedAndCut) {
 
 }  // namespace
 }  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(HeadlessOptions, TheBotTakesHintsAndNothingElseDoes) {
+    const auto p = parseHeadlessOptions({"--bot", "3", "--hints"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.botOptions.suggerimenti);
+    EXPECT_FALSE(parseHeadlessOptions({"--bot", "3"}).options.botOptions.suggerimenti);
+    EXPECT_NE(parseHeadlessOptions({"--hints"}).error, "");
+    EXPECT_NE(parseHeadlessOptions({"--monkey", "10", "--hints"}).error, "");
+}
+
+}  // namespace
+}  // namespace mz
+
+namespace mz {
+namespace {
+
+TEST(HeadlessOptions, TheBotTakesWinnableOnly) {
+    const auto p = parseHeadlessOptions({"--bot", "3", "--winnable-only", "--giri", "2"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.botOptions.soloVincibili);
+    EXPECT_NE(parseHeadlessOptions({"--winnable-only"}).error, "");
+}
+
+}  // namespace
+}  // namespace mz

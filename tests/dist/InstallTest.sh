@@ -119,7 +119,7 @@ for p in mazzetti mazzetti-headless; do
     [ -z "$warnings" ] || fail "$p.6: $warnings"
     zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null |
         sed -n '/^OPTIONS/,/^[A-Z]/p' >"$tmp/options-$p"
-    options=$(grep -o -- '--[a-z]*' "$tmp/usage-$p" | sort -u)
+    options=$(grep -o -- '--[a-z][a-z-]*' "$tmp/usage-$p" | sort -u)
     [ -n "$options" ] || fail "no options in the usage of $p"
     for o in $options; do
         grep -qE -- "^ {7}(-[a-z], )?$o( |,|$)" "$tmp/options-$p" || fail "$p.6 does not describe $o"

@@ -1,6 +1,7 @@
 #include "Bot.h"
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,11 +10,16 @@
 #include "content/Contenuto.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/HeadlessHost.h"
+#include "settings/Chiavi.h"
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
 #include "table/Mazzo.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartitaScelta.h"
+#include "table/PartiteVincibili.h"
+#include "table/Riavvolgi.h"
+#include "table/Suggerimento.h"
 
 namespace mz {
 
@@ -42,11 +48,13 @@ Vec2 schermo(const Engine& e, Vec3 mondo) {
 
 class Giocatore {
   public:
-    Giocatore(Engine& e, float dt, std::ostream& out)
-        : e_(e), dt_(dt), out_(out), cancello_(kMaxClosed.per(dt)) {}
+    Giocatore(Engine& e, float dt, bool suggerimenti, std::ostream& out)
+        : e_(e), dt_(dt), suggerimenti_(suggerimenti), out_(out), cancello_(kMaxClosed.per(dt)) {}
 
     long long frames = 0;
     int violazioni = 0;
+    // What the hints said: an action marked, the game lost, nothing found in time.
+    int segnati = 0, persi = 0, ignoti = 0;
 
     // Plays one game from the table's opening; returns 1 won, 0 lost, -1 stuck.
     int gioca(int numero) {
@@ -127,7 +135,8 @@ class Giocatore {
 
     // One action of a player at rest; false when there is none left.
     bool agisci(int numero, const Tavolo& t) {
-        const Mossa m = prossimaMossa(t);
+        Mossa m = suggerimenti_ ? suggerita() : Mossa{};
+        if (m.tipo == Mossa::Tipo::Nessuna) m = prossimaMossa(t);
         if (m.tipo != Mossa::Tipo::Nessuna) {
             guasti_.clear();
             seguito_.azione(m.azione, guasti_);
@@ -136,6 +145,38 @@ class Giocatore {
         if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
         if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
         return m.tipo != Mossa::Tipo::Nessuna;
+    }
+
+    // Presses the hint control as a finger does and waits for its answer: the action it marks,
+    // as the pointer makes it, or none.
+    Mossa suggerita() {
+        GameObject* bottone = e_.find(oggetti::Suggerimento);
+        Suggerimento* h = bottone ? bottone->get<Suggerimento>() : nullptr;
+        if (!h) return {};
+        const Vec2 p{bottone->position().x, bottone->position().y};
+        e_.pointerPressed(p);
+        passo();
+        e_.pointerReleased(p);
+        passo();
+        // The search began with the click; its answer shows in the next frame.
+        passo();
+        const auto a = h->azione();
+        if (h->stato() == Suggerimento::Stato::Persa) ++persi;
+        if (h->stato() == Suggerimento::Stato::Ignoto) ++ignoti;
+        if (h->stato() != Suggerimento::Stato::Segnato || !a) return {};
+        ++segnati;
+        const Tavolo t(e_);
+        switch (a->tipo) {
+            case regole::Azione::Tipo::Sposta:
+                if (!t.cima(a->da)) return {};
+                return {Mossa::Tipo::Trascina, t.cima(a->da)->position(),
+                        t.gestore->mazzetti[static_cast<size_t>(a->a)]->position(), *a};
+            case regole::Azione::Tipo::Distribuisci:
+                return {Mossa::Tipo::Tocca, t.mazzo->object().position(), {}, *a};
+            case regole::Azione::Tipo::Ridistribuisci:
+                return {Mossa::Tipo::Tocca, t.riavvolgi->object().position(), {}, *a};
+        }
+        return {};
     }
 
     void tocca(Vec3 dove) {
@@ -159,6 +200,7 @@ class Giocatore {
 
     Engine& e_;
     float dt_;
+    bool suggerimenti_;
     std::ostream& out_;
     double inizio_ = 0;
     CancelloComandi cancello_;
@@ -177,6 +219,8 @@ int runBot(const BotOptions& options, std::ostream& out) {
     HeadlessAudio audio;
     MemoryStore store;
     Engine engine(host, audio, store);
+    engine.setWaitForBackground(true);
+    if (options.suggerimenti) store.write(chiavi::Suggerimento, 1);
     registraContenuto(engine);
     engine.random().seed(options.seed);
 
@@ -184,9 +228,17 @@ int runBot(const BotOptions& options, std::ostream& out) {
     carrier->add<Difficoltà>()->giri = options.giri;
     engine.keepAcrossLoads(carrier);
 
-    Giocatore bot(engine, options.dt, out);
+    Giocatore bot(engine, options.dt, options.suggerimenti, out);
     int vinte = 0, perse = 0, bloccate = 0;
+    // Winnable deals only: each game is one the dealer of that option proves winnable, found as
+    // it finds them, from a stream seeded with the run's seed.
+    std::unique_ptr<Risolutore> risolutore;
+    Random flusso(options.seed);
+    if (options.soloVincibili) risolutore = std::make_unique<Risolutore>(PartiteVincibili::kVoci);
     for (int g = 1; g <= options.games; ++g) {
+        if (risolutore)
+            PartitaScelta::chiedi(engine,
+                                  PartiteVincibili::cerca(*risolutore, flusso, options.giri));
         const int esito = bot.gioca(g);
         if (esito == 1)
             ++vinte;
@@ -198,6 +250,9 @@ int runBot(const BotOptions& options, std::ostream& out) {
     out << "games " << options.games << " won " << vinte << " lost " << perse << " violations "
         << bot.violazioni << " frames " << bot.frames << "\n";
     if (bloccate > 0) out << "stuck " << bloccate << "\n";
+    if (options.suggerimenti)
+        out << "hints marked " << bot.segnati << " lost " << bot.persi << " unknown " << bot.ignoti
+            << "\n";
     return bot.violazioni == 0 && bloccate == 0 ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "app/runner/Invarianti.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <set>
@@ -65,6 +66,7 @@ void Seguito::nuovaPartita(std::int32_t numero, int giri) {
         if (const auto c = CartaDaGioco::leggi(nome)) mazzo.push_back(*c);
     ultimo_ = regole::apertura(std::move(mazzo), giri);
     atteso_ = passi_ == 0 ? ultimo_ : std::nullopt;
+    visti_ = {*ultimo_};
 }
 
 void Seguito::aRiposo(const Posizione& letta, std::vector<std::string>& guasti) {
@@ -72,13 +74,16 @@ void Seguito::aRiposo(const Posizione& letta, std::vector<std::string>& guasti) 
     if (!ultimo_) {
         ultimo_ = letta;
         if (passi_ == 0) atteso_ = letta;
+        visti_ = {letta};
         return;
     }
     // The allowance is the game's, fixed at its start: the carrier that tells it goes at the
     // press of the menu button, a second before the table does.
     Posizione ora = letta;
     ora.concessi = ultimo_->concessi;
-    const bool bene = atteso_ ? ora == *atteso_ : ora == *ultimo_ || raggiungibile(*ultimo_, ora);
+    const bool bene =
+        (atteso_ ? ora == *atteso_ : ora == *ultimo_ || raggiungibile(*ultimo_, ora)) ||
+        (indietro && tornato(ora));
     if (!bene)
         guasti.push_back("the table came to rest at \"" + ora.testo() + "\" where the rules put " +
                          (atteso_ ? "\"" + atteso_->testo() + "\""
@@ -87,6 +92,16 @@ void Seguito::aRiposo(const Posizione& letta, std::vector<std::string>& guasti) 
     // From here on the table is followed from where it is.
     ultimo_ = ora;
     if (atteso_) atteso_ = ora;
+    if (std::find(visti_.begin(), visti_.end(), ora) == visti_.end()) visti_.push_back(ora);
+}
+
+bool Seguito::tornato(const Posizione& a) const {
+    for (const Posizione& v : visti_) {
+        if (v == a) return true;
+        for (const Posizione& q : successori(v))
+            if (q == a) return true;
+    }
+    return false;
 }
 
 void Seguito::azione(const regole::Azione& a, std::vector<std::string>& guasti) {

@@ -72,10 +72,17 @@ class Seguito {
     // two deals taking the deck's cards in turn, each one onto every pile.
     static std::vector<Posizione> successori(const Posizione& p);
 
+    // The table has an undo control: a rest may also be one the game came to before, or one
+    // action past such a rest (an undo goes back to the table as it was before an action, which
+    // may have come before the table was still enough to be seen at rest).
+    bool indietro = false;
+
   private:
     bool raggiungibile(const Posizione& da, const Posizione& a) const;
+    bool tornato(const Posizione& a) const;
 
     int passi_;
+    std::vector<Posizione> visti_;     // the rests of this game so far
     std::optional<Posizione> ultimo_;  // the last rest, or the opening
     std::optional<Posizione> atteso_;  // where an action said should end
 };

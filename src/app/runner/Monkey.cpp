@@ -177,6 +177,7 @@ class Scimmia {
         host_->clock = {caso_.sotto(24), caso_.sotto(60)};
         audio_ = std::make_unique<HeadlessAudio>();
         e_ = std::make_unique<Engine>(*host_, *audio_, store_);
+        e_->setWaitForBackground(true);
         // Synthesising the clips takes longer than thousands of frames, and the monkey launches
         // the game hundreds of times: they are made once, up front.
         registraContenuto(*e_, suoni_);
@@ -514,7 +515,10 @@ class Scimmia {
         }
         guasti_.clear();
         controllaTavolo(t, *e_, guasti_);
-        if (inQuiete(t, *e_)) seguito_.aRiposo(t.posizione(), guasti_);
+        if (inQuiete(t, *e_)) {
+            seguito_.indietro = e_->find(oggetti::AnnullaMossa) != nullptr;
+            seguito_.aRiposo(t.posizione(), guasti_);
+        }
         for (const std::string& g : guasti_) violazione(g);
         if (t.gestore->decisa() && !decisa_) ++r_.decidedGames;
         decisa_ = t.gestore->decisa();

@@ -224,7 +224,8 @@ std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::s
 std::string headlessUsage() {
     return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--deal N] "
            "[--clock HH:MM] [--offline] [SCRIPT]\n"
-           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
+           "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] "
+           "[--hints] [--winnable-only]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
            "       mazzetti-headless --solve --giri 2|4|6 --deck \"C1 ... C40\" [--limit SECONDS]\n"
            "       mazzetti-headless --solve --giri 2|4|6 --deal N [--limit SECONDS]\n"
@@ -236,6 +237,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     HeadlessOptions& o = result.options;
     SharedOptions shared;
     bool sawGiri = false, sawDt = false, sawScript = false, sawDeck = false, sawLimit = false;
+    bool sawHints = false, sawVincibili = false;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
@@ -295,6 +297,12 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
                 return fail("--dt: not a number of seconds in (0, 10]: " + shown(v));
             o.botOptions.dt = static_cast<float>(*d);
             sawDt = true;
+        } else if (a == "--hints") {
+            o.botOptions.suggerimenti = true;
+            sawHints = true;
+        } else if (a == "--winnable-only") {
+            o.botOptions.soloVincibili = true;
+            sawVincibili = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + shown(a));
         } else {
@@ -316,7 +324,8 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
         if (!sawGiri || (!sawDeck && !sawDeal))
             return fail("--solve needs --giri and --deck (or --deal)");
         if (sawDeck && sawDeal) return fail("--solve takes only one deck: --deck or --deal");
-        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed)
+        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed || sawHints ||
+            sawVincibili)
             return fail("--solve takes only --giri, --deck or --deal, and --limit");
         o.solveOptions.giri = o.botOptions.giri;
         if (sawDeal) {
@@ -330,15 +339,18 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     }
     if (sawDeck || sawLimit) return fail("--deck and --limit go with --solve");
     if (o.monkey) {
-        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawDeal)
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawDeal ||
+            sawHints || sawVincibili)
             return fail("--monkey takes only --seed");
         o.monkeyOptions.seed = o.seed;
     } else if (o.bot) {
         if (sawStore || sawClock || sawOffline || sawScript || sawDeal)
-            return fail("--bot takes only --giri, --seed and --dt");
+            return fail("--bot takes only --giri, --seed, --dt, --hints and --winnable-only");
         o.botOptions.seed = o.seed;
-    } else if (sawGiri || sawDt) {
-        return fail("--giri goes with --bot or --solve, --dt with --bot");
+    } else if (sawGiri || sawDt || sawHints || sawVincibili) {
+        return fail(
+            "--giri goes with --bot or --solve; --dt, --hints and --winnable-only "
+            "with --bot");
     }
     return result;
 }

@@ -58,7 +58,8 @@ std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::s
 
 // The headless runner's command line.
 //   mazzetti-headless [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline] [SCRIPT]
-//   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
+//   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS] [--hints]
+//                     [--winnable-only]
 //   mazzetti-headless --monkey EVENTS [--seed N]
 //   mazzetti-headless --solve --giri 2|4|6 --deck "C1 ... C40" [--limit SECONDS]
 //   mazzetti-headless --help | --version

@@ -85,7 +85,10 @@ float frameLength(std::string_view command, std::string_view text, bool zeroAllo
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, ScriptHooks& hooks, std::ostream& out)
-    : engine_(engine), hooks_(hooks), out_(out) {}
+    : engine_(engine), hooks_(hooks), out_(out) {
+    // A script replays the same game on any machine.
+    engine_.setWaitForBackground(true);
+}
 
 int ScriptRunner::run(std::istream& script, std::ostream& errors) {
     begin(script, errors);

@@ -58,7 +58,7 @@ class ScriptError : public std::runtime_error {
 //   tap NAME              press on the live object NAME, a frame, release there, a frame
 //   click NAME            a click on the centre of NAME's button, then one frame
 //   key NAME              a key pressed (back, tab, shift-tab, up, down, left, right, enter,
-//                         space, 1 to 4, d, r), then one frame
+//                         space, 1 to 4, d, r, u, h), then one frame
 //   offline | online      network reachability from now on
 //   dump                  the state as one JSON line on `out`; clears the recorded events
 //   size W H              the screen size in pixels (at most an 8K screen)

@@ -206,6 +206,90 @@ void bottoneAltreOpzioni(cairo_t* cr, double w, double h) {
     cairo_paint(cr);
 }
 
+void bottoneAnnulla(cairo_t* cr, double w, double h) {
+    const double r = bottoneTondo(cr, w, h, rgb(0x5e3a8c));
+    // An arrow that turns back over the top: one step back.
+    frecciaCircolare(cr, w / 2, h / 2 + r * 0.12, r * 0.42, 0, -M_PI, r * 0.15, kBianco);
+}
+
+void bottoneSuggerimento(cairo_t* cr, double w, double h) {
+    const double r = bottoneTondo(cr, w, h, rgb(0xb8860b));
+    const double cx = w / 2, cy = h / 2 - r * 0.14;
+    // A lit bulb.
+    usa(cr, kBianco);
+    cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - r * 0.2, cy + r * 0.18);
+    cairo_line_to(cr, cx + r * 0.2, cy + r * 0.18);
+    cairo_line_to(cr, cx + r * 0.14, cy + r * 0.42);
+    cairo_line_to(cr, cx - r * 0.14, cy + r * 0.42);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, r * 0.07);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (double y : {0.5, 0.6}) {
+        cairo_move_to(cr, cx - r * 0.12, cy + r * y);
+        cairo_line_to(cr, cx + r * 0.12, cy + r * y);
+    }
+    cairo_stroke(cr);
+    // Its rays.
+    for (int i = -2; i <= 2; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        cairo_move_to(cr, cx + r * 0.4 * std::cos(a), cy + r * 0.4 * std::sin(a));
+        cairo_line_to(cr, cx + r * 0.55 * std::cos(a), cy + r * 0.55 * std::sin(a));
+    }
+    cairo_stroke(cr);
+}
+
+// The hint's mark: a gold rim in a warm glow, round a card (or the deck) or round a button.
+void segno(cairo_t* cr, double w, double h, bool tondo) {
+    const double m = std::min(w, h);
+    const double t = m * 0.045;
+    // The rim lies far enough inside for its widest glow to stay in the box.
+    const double dentro = t * 4;
+    auto bordo = [&] {
+        if (tondo) {
+            cairo_arc(cr, w / 2, h / 2, m / 2 - dentro, 0, 2 * M_PI);
+        } else {
+            rettangoloArrotondato(cr, dentro, dentro, w - 2 * dentro, h - 2 * dentro, m * 0.1);
+        }
+    };
+    const Colore oro = rgb(0xffd54a);
+    for (int passo = 5; passo >= 1; --passo) {
+        bordo();
+        usa(cr, conAlfa(oro, 0.16));
+        cairo_set_line_width(cr, t * (1 + passo * 1.3));
+        cairo_stroke(cr);
+    }
+    bordo();
+    usa(cr, rgb(0xfff3b0));
+    cairo_set_line_width(cr, t * 1.2);
+    cairo_stroke(cr);
+}
+
+// The hint's arrow, pointing left from the card to the pile it goes on: as long as its box.
+void frecciaSegno(cairo_t* cr, double w, double h) {
+    const double cy = h / 2, punta = std::min(w * 0.4, h * 0.9), spessore = h * 0.22;
+    auto forma = [&] {
+        cairo_move_to(cr, h * 0.12, cy);
+        cairo_line_to(cr, h * 0.12 + punta, h * 0.1);
+        cairo_line_to(cr, h * 0.12 + punta, cy - spessore / 2);
+        cairo_line_to(cr, w - h * 0.12, cy - spessore / 2);
+        cairo_line_to(cr, w - h * 0.12, cy + spessore / 2);
+        cairo_line_to(cr, h * 0.12 + punta, cy + spessore / 2);
+        cairo_line_to(cr, h * 0.12 + punta, h * 0.9);
+        cairo_close_path(cr);
+    };
+    forma();
+    usa(cr, rgb(0x7a4a00, 0.6));
+    cairo_set_line_width(cr, h * 0.14);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    forma();
+    usa(cr, rgb(0xffe27a));
+    cairo_fill(cr);
+}
+
 // Fills the box with a pattern that sfumato made, and lets it go.
 void riempiSfumato(cairo_t* cr, double w, double h, cairo_pattern_t* p) {
     cairo_set_source(cr, p);
@@ -695,6 +779,13 @@ void registraInterfaccia(PictureLibrary& pictures) {
     pictures.add(figure::bannerVittoria, bannerVittoria);
     pictures.add(figure::bottoneMenu, bottoneMenu);
     pictures.add(figure::bottoneRiprova, bottoneRiprova);
+    pictures.add(figure::bottoneAnnulla, bottoneAnnulla);
+    pictures.add(figure::bottoneSuggerimento, bottoneSuggerimento);
+    pictures.add(figure::segnoCarta,
+                 [](cairo_t* cr, double w, double h) { segno(cr, w, h, false); });
+    pictures.add(figure::segnoTondo,
+                 [](cairo_t* cr, double w, double h) { segno(cr, w, h, true); });
+    pictures.add(figure::frecciaSegno, frecciaSegno);
     pictures.add(figure::copertura,
                  [](cairo_t* cr, double w, double h) { rettangolo(cr, w, h, rgb(0x0b0b0e)); });
     pictures.add(figure::scurisci,

@@ -8,11 +8,13 @@
 #include "screens/GestoreDifficolta.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
+#include "table/AiutiAttivi.h"
 #include "table/Difficolta.h"
 #include "table/NomiFigure.h"
 #include "table/NomiModelli.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartiteVincibili.h"
 
 namespace mz {
 
@@ -95,6 +97,14 @@ void scenaDifficoltà(Engine& e) {
     anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
+    // With winnable deals only: over the cover, while one is still being looked for.
+    if (AiutiAttivi::leggi(e.store()).soloVincibili) {
+        g->attesa = testo(e, "AttesaVincibile", testo(l, "difficolta.cerco"), m.carattere(),
+                          {m.x(0.5f), m.y(0.5f)}, m.px(460, 60));
+        g->attesa->setActive(false);
+    }
+    // The dealer of winnable deals looks ahead while the player chooses.
+    PartiteVincibili::prepara(e);
 }
 
 void scenaRegole(Engine& e) {
@@ -113,9 +123,15 @@ void scenaRegole(Engine& e) {
     std::string regole;
     for (const Chiave p : paragrafi)
         regole += (regole.empty() ? "" : "\n\n") + std::string(testo(l, p));
+    // What the options that change the game change, while they are on.
+    const AiutiAttivi aiuti = AiutiAttivi::leggi(e.store());
+    if (aiuti.suggerimento) regole += "\n\n" + std::string(testo(l, "regole.suggerimento"));
+    if (aiuti.soloVincibili) regole += "\n\n" + std::string(testo(l, "regole.vincibili"));
+    // With those lines the rules take a smaller size, to stay within the same box.
+    const float corpo = m.piccolo() * (aiuti.suggerimento || aiuti.soloVincibili ? 0.9f : 1);
     // Between the title and the back button, whatever the screen's shape.
     const float alto = std::min(m.px(600), m.y(0.87f) - m.y(0.1f) - m.px(60));
-    testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
+    testo(e, "Testo", regole, corpo, {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
         ->get<UiText>()
         ->align = UiText::Align::Left;
     GameObject* indietro =

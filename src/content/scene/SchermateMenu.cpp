@@ -3,6 +3,7 @@
 #include "screens/Statistiche.h"
 #include "screens/Vota.h"
 #include "table/NomiFigure.h"
+#include "table/PartiteVincibili.h"
 
 namespace mz::schermate {
 
@@ -152,6 +153,9 @@ void scenaMenu(Engine& e) {
     anelloFuoco(e, {no, chiudi, esci});
     coperturaScompari(e, m);
     menu->TransizioneAppari = coperturaAppari(e, m);
+    // With winnable deals only, their dealer starts looking ahead here, so that the table opens
+    // as soon as a deal is chosen.
+    PartiteVincibili::prepara(e);
 }
 
 }  // namespace mz::schermate

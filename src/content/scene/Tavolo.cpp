@@ -10,6 +10,8 @@
 #include "screens/SplashVittoria.h"
 #include "screens/TransizioneAppari.h"
 #include "screens/scurisci.h"
+#include "table/AiutiAttivi.h"
+#include "table/AnnullaMossa.h"
 #include "table/Carta.h"
 #include "table/Difficolta.h"
 #include "table/Disposizione.h"
@@ -23,6 +25,7 @@
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 #include "table/Sparisci.h"
+#include "table/Suggerimento.h"
 #include "table/TastieraTavolo.h"
 
 namespace mz {
@@ -119,6 +122,15 @@ constexpr Vec2 kPannello{5.6f, 2.9f};
 // The victory banner rests on the screen's middle, over the emptied piles; it starts higher up.
 constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
+// The aids' controls: a square touch area, in table units (0.8 is about 49 px on a 360 px wide
+// phone, over the 44 a finger needs).
+constexpr float kLatoControllo = 0.8f;
+constexpr float kFiguraControllo = 0.68f;
+// The hint's marks: how much larger than what they mark, and their sorting order, over the cards
+// at rest (1 to 43) in their layer.
+constexpr float kSegno = 1.3f;
+constexpr int kOrdineSegno = 60;
+constexpr float kAltoFreccia = 0.36f;
 // The deal's number, small and faint at the foot of the screen: below the end panels, clear of
 // the deck's row and of everything that moves. Its word (right-aligned) and its figures
 // (left-aligned) share one row of kNumero, parted a little left of the middle, since the figures
@@ -326,6 +338,59 @@ void costruisciGioco(Engine& e) {
         immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
     riprova->add<UiButton>([g] { g->Riprova(); }, dito);
     riprova->add<Lampeggia>()->enabled = false;
+
+    // The controls of the aids the player has switched on, in the band between the top bar and
+    // the equal-run indicators, where nothing of the table lies or moves: undo under the menu
+    // button, hint under the retry button, each well clear of the button above it.
+    const AiutiAttivi aiuti = AiutiAttivi::leggi(e.store());
+    const float lato = kLatoControllo * u;
+    const float yControlli =
+        (yBarra - dito.y / 2 + schermo({0, kYUguali + kLatoUguali / 2, 0}).y) / 2;
+    // Drawn a little larger than the top bar's round buttons, and pressed over a wider square.
+    auto controllo = [&](const char* nome, const char* figura, float x) {
+        return immagineUi(e, nome, figura, {x, yControlli},
+                          Vec2{kFiguraControllo, kFiguraControllo} * u);
+    };
+    if (aiuti.annulla) {
+        GameObject* o = controllo(oggetti::AnnullaMossa, figure::bottoneAnnulla, xTasto);
+        auto* a = o->add<AnnullaMossa>();
+        a->gestoregioco = gestoreObj;
+        a->immagine = o->get<UiImage>();
+        a->bottone = o->add<UiButton>([a] { a->Annulla(); }, Vec2{lato, lato});
+        tasti->annulla = o;
+    }
+    if (aiuti.suggerimento) {
+        GameObject* o = controllo(oggetti::Suggerimento, figure::bottoneSuggerimento, W - xTasto);
+        auto* h = o->add<Suggerimento>();
+        h->gestoregioco = gestoreObj;
+        h->immagine = o->get<UiImage>();
+        h->bottone = o->add<UiButton>([h] { h->Suggerisci(); }, Vec2{lato, lato});
+        tasti->suggerimento = o;
+        // Its answer in words, between the two controls.
+        GameObject* avviso = e.create("AvvisoSuggerimento");
+        avviso->setPosition({W / 2, yControlli, 0});
+        h->avviso = avviso->add<UiText>("", 0.27f * u, Vec2{W - 2 * (xTasto + lato), lato * 1.2f});
+        h->avviso->enabled = false;
+        h->testoPersa = testo(l, "tavolo.nonVincibile");
+        h->testoIgnoto = testo(l, "tavolo.nessunSuggerimento");
+        // The marks lie on the table, over every card at rest and under one in the hand.
+        auto segno = [&](const char* nome, const char* figura, Vec2 misura) {
+            GameObject* s = e.create(nome);
+            auto* sp = s->add<Sprite>(Picture{figura}, misura);
+            sp->order = kOrdineSegno;
+            sp->enabled = false;
+            return s;
+        };
+        const Vec2 attorno = Vec2{kCarta.x * kScalaCarta.x, kCarta.y * kScalaCarta.y} * kSegno;
+        h->segnoDa = segno("SegnoDa", figure::segnoCarta, attorno);
+        h->segnoA = segno("SegnoA", figure::segnoCarta, attorno);
+        h->segnoTondo =
+            segno("SegnoTondo", figure::segnoTondo, Vec2{kLatoRiavvolgi, kLatoRiavvolgi} * kSegno);
+        // Under the piles' cards, over the cloth where the dealt cards fly (none does while a
+        // hint shows: it is given at rest and goes with the next action).
+        h->freccia = segno("FrecciaSegno", figure::frecciaSegno, Vec2{1, kAltoFreccia});
+        h->freccia->setPosition({0, ancore[0].y - attorno.y / 2 - kAltoFreccia / 2, 0});
+    }
     // Back leaves as the menu button does. Both buttons leave the game, which then counts as
     // lost: the ring goes onto one only when the player moves it there, never by itself.
     schermate::anelloFuoco(e, {menu}, false);
@@ -335,6 +400,14 @@ void costruisciGioco(Engine& e) {
     copertura->get<UiImage>()->color.a = 0;
     copertura->add<TransizioneAppari>();
     copertura->setActive(false);
+    // With winnable deals only: over the cover, while a retry waits for one.
+    GameObject* attesa = nullptr;
+    if (aiuti.soloVincibili) {
+        attesa = e.create("AttesaVincibile");
+        attesa->setPosition({W / 2, H / 2, 0});
+        attesa->add<UiText>(testo(l, "difficolta.cerco"), 0.32f * u, Vec2{W * 0.9f, 0.8f * u});
+        attesa->setActive(false);
+    }
 
     g->uguali1 = uguali[0];
     g->uguali2 = uguali[1];
@@ -348,6 +421,7 @@ void costruisciGioco(Engine& e) {
     g->cestino = cestino;
     g->palla = palla;
     g->TransizioneAppari = copertura;
+    g->attesa = attesa;
     g->perso = perso;
     g->riavvolgi = riavObj;
     g->riprova = riprova;

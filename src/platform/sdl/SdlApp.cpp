@@ -111,6 +111,7 @@ std::optional<Key> keyFromSdl(const SDL_Keysym& key, bool repeat) {
         {SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},    {SDLK_LEFT, Key::Left},
         {SDLK_RIGHT, Key::Right}, {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
         {SDLK_SPACE, Key::Space}, {SDLK_d, Key::D},          {SDLK_r, Key::R},
+        {SDLK_u, Key::U},         {SDLK_h, Key::H},
     };
     std::optional<Key> k;
     for (const ByPlace& p : kByPlace)

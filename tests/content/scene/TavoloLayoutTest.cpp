@@ -227,6 +227,41 @@ TEST_P(TavoloLayoutTest, TheFurnitureKeepsItsSizeBesideTheCards) {
     EXPECT_TRUE(dentro(schermo(), panno)) << panno;
 }
 
+TEST_P(TavoloLayoutTest, TheAidsControlsCoverNothingAndTakeAFingerWhole) {
+    store.write("Annulla", 1);
+    store.write("Suggerimento", 1);
+    e->loadSceneNow("Gioco");
+    const std::vector<Riquadro> tavolo = arredo();
+    std::vector<Riquadro> controlli = {ui(*cerca("AnnullaMossa")), ui(*cerca("Suggerimento")),
+                                       ui(*cerca("AvvisoSuggerimento"))};
+    GameObject* perso = cerca("Perso");
+    perso->setActive(true);
+    const Riquadro pannello = ui(*perso);
+    perso->setActive(false);
+    // A finger needs 44 x 44 CSS pixels, and a 360 x 640 phone shows 360 of them across.
+    const float css = std::min(e->screenWidth() / 360.0f, e->screenHeight() / 640.0f);
+    for (const char* nome : {"AnnullaMossa", "Suggerimento"}) {
+        const Riquadro tocco = ui(*cerca(nome));
+        EXPECT_GE(tocco.hi.x - tocco.lo.x, 44 * css) << tocco;
+        EXPECT_GE(tocco.hi.y - tocco.lo.y, 44 * css) << tocco;
+        // Its picture lies within what takes the press.
+        const Vec3 p = cerca(nome)->position();
+        const Vec2 f = cerca(nome)->get<UiImage>()->size / 2.0f;
+        EXPECT_TRUE(dentro({nome, {p.x - f.x, p.y - f.y}, {p.x + f.x, p.y + f.y}}, tocco));
+    }
+    for (size_t i = 0; i < controlli.size(); ++i) {
+        const Riquadro& c = controlli[i];
+        EXPECT_TRUE(dentro(c, schermo())) << c << " is not all on screen";
+        for (const Riquadro& t : tavolo) EXPECT_FALSE(sovrapposti(c, t)) << c << " covers " << t;
+        EXPECT_FALSE(sovrapposti(c, pannello)) << c << " covers " << pannello;
+        for (size_t j = i + 1; j < controlli.size(); ++j)
+            EXPECT_FALSE(sovrapposti(c, controlli[j])) << c << " overlaps " << controlli[j];
+    }
+    // A card dealt or at rest never reaches them: the band lies above the piles' cards.
+    for (int i = 0; i < 4; ++i)
+        for (const Riquadro& c : controlli) EXPECT_GT(c.lo.y, pila(i).hi.y) << c;
+}
+
 TEST_P(TavoloLayoutTest, TheDealNumberCoversNothingAndNothingMovesOverIt) {
     const Riquadro parola = ui(*cerca("EtichettaPartita")), cifre = ui(*cerca("NumeroPartita"));
     EXPECT_FALSE(sovrapposti(parola, cifre)) << parola << " meets " << cifre;

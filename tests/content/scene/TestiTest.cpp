@@ -59,14 +59,17 @@ class TestiTest : public ::testing::Test {
         if (surface) SDL_FreeSurface(surface);
     }
 
-    // What is wrong with the texts of `scena` in `lingua`, one fault a line.
-    std::string difetti(Lingua lingua, const char* scena) {
+    // What is wrong with the texts of `scena` in `lingua`, one fault a line; `accese` are
+    // options switched on first.
+    std::string difetti(Lingua lingua, const char* scena,
+                        const std::vector<const char*>& accese = {}) {
         // A sound device that could not be opened and a store that cannot save: both notices
         // are due.
         HeadlessHost host;
         test::AudioMuto audio;
         test::StoreGuasto store;
         store.valori.write(chiavi::Lingua, static_cast<std::int32_t>(lingua));
+        for (const char* chiave : accese) store.valori.write(chiave, 1);
         Engine e(host, audio, store);
         e.setScreenSize(W, H);
         registraContenuto(e, test::suoniMuti());
@@ -116,6 +119,36 @@ TEST_F(TestiTest, EveryScreenSpeaksTheChosenLanguageAndEveryTextFitsItsBoxAt360x
                 continue;
             EXPECT_EQ(difetti(lingua, scena), "") << scena << " in " << codiceLingua(lingua);
         }
+}
+
+// The options that aid the player add words of their own: the rules say what they change, and
+// the hint answers in a line between its control and undo's.
+TEST_F(TestiTest, TheAidsWordsFitWhereTheyShow) {
+    for (const Lingua lingua : kLingue) {
+        EXPECT_EQ(difetti(lingua, scene::Regole, {chiavi::Suggerimento, chiavi::SoloVincibili}), "")
+            << codiceLingua(lingua);
+        HeadlessHost host;
+        test::AudioMuto audio;
+        MemoryStore store;
+        store.write(chiavi::Lingua, static_cast<std::int32_t>(lingua));
+        store.write(chiavi::Suggerimento, 1);
+        store.write(chiavi::Annulla, 1);
+        Engine e(host, audio, store);
+        e.setScreenSize(W, H);
+        registraContenuto(e, test::suoniMuti());
+        e.loadSceneNow(scene::GiocoProva);
+        GameObject* avviso = e.find("AvvisoSuggerimento");
+        ASSERT_NE(avviso, nullptr);
+        UiText& t = *avviso->get<UiText>();
+        for (const Chiave chiave :
+             {Chiave("tavolo.nonVincibile"), Chiave("tavolo.nessunSuggerimento")}) {
+            t.text = testo(lingua, chiave);
+            const Vec2 misura = renderer->textExtent(*avviso, t);
+            EXPECT_GT(misura.x, 0);
+            EXPECT_LE(misura.x, t.size.x + 1) << t.text;
+            EXPECT_LE(misura.y, t.size.y + 1) << t.text;
+        }
+    }
 }
 
 // The check itself: a text too long for its box, or in the other language, is caught.
