@@ -22,6 +22,11 @@ void AvvisoSalvataggio::onUpdate() {
     if (!didascalia) mostra();
 }
 
+bool AvvisoSalvataggio::still() const {
+    // A store fails only when written, which only a frame does.
+    return mostrato ? resto <= 0 : !ctx().store().savingFailed();
+}
+
 void AvvisoSalvataggio::mostra() {
     // Laid out as the other screens are: for a 540 x 960 phone, scaled to fit.
     const float w = static_cast<float>(ctx().screenWidth());

@@ -20,6 +20,7 @@ class AvvisoSalvataggio final : public BehaviourOf<AvvisoSalvataggio> {
     bool mostrato = false;  // the notice has been given this run
 
     void onUpdate() override;
+    bool still() const override;
     void describe(FieldWriter& w) const override;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -379,6 +380,8 @@ void SdlApp::run(long long maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 deadline = last;
     long long frames = 0;
+    // A run of so many frames (a test, a measurement) steps every one of them.
+    const bool mayRest = maxFrames < 0;
     while (maxFrames < 0 || frames < maxFrames) {
         if (!pumpEvents()) break;
         if (!visible_) {
@@ -387,6 +390,33 @@ void SdlApp::run(long long maxFrames) {
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             last = deadline = SDL_GetPerformanceCounter();
             continue;
+        }
+        if (mayRest && engine_->atRest()) {
+            // No frame until something can change: an event, or the next sequence's time, which
+            // is as far from the last frame's start as it is from its game time.
+            const double wake = engine_->restsUntil() - engine_->gameTime();
+            const double fromLast = (SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+            int ms = -1;
+            if (std::isfinite(wake))
+                ms = static_cast<int>(std::clamp(std::ceil((wake - fromLast) * 1000), 0.0, 1e9));
+            // While the window manager may still frame the window, look again now and then.
+            if (fitting_ && (ms < 0 || ms > 50)) ms = 50;
+            if (ms != 0) {
+                SDL_Event e;
+                const bool woken = SDL_WaitEventTimeout(&e, ms) != 0;
+                const Uint64 woke = SDL_GetPerformanceCounter();
+                const int fps = engine_->targetFrameRate();
+                const double away = (woke - last) / ticksPerSecond;
+                // The frame after the rest is an ordinary one; the rest of the time passed
+                // without frames, as the skipped ones would have changed nothing.
+                const double frame =
+                    std::min(away, fps > 0 ? 1.0 / fps : static_cast<double>(engine_->deltaTime()));
+                engine_->rest(away - frame);
+                last = woke - static_cast<Uint64>(frame * ticksPerSecond);
+                deadline = woke;
+                if (woken) handle(e);
+                continue;
+            }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(std::min((now - last) / ticksPerSecond, 1.0 / 3.0));
