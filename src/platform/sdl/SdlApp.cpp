@@ -401,6 +401,8 @@ void SdlApp::run(long long maxFrames) {
                 ms = static_cast<int>(std::clamp(std::ceil((wake - fromLast) * 1000), 0.0, 1e9));
             // While the window manager may still frame the window, look again now and then.
             if (fitting_ && (ms < 0 || ms > 50)) ms = 50;
+            // And the sound device closes once it has been quiet a while.
+            if (const int quiet = audio_.quiet(); quiet >= 0 && (ms < 0 || quiet < ms)) ms = quiet;
             if (ms != 0) {
                 SDL_Event e;
                 const bool woken = SDL_WaitEventTimeout(&e, ms) != 0;

@@ -41,32 +41,46 @@ void streamInto(int, void* buffer, int bytes, void* data) {
 
 SdlAudio::SdlAudio(Ticks ticks) : ticks_(std::move(ticks)) {
     if (!ticks_) ticks_ = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
+    voices_.resize(kChannels);
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::cerr << "mazzetti: no sound (" << SDL_GetError() << ")\n";
+            silent_ = true;
             return;
         }
         subsystemStarted_ = true;
     }
-    if (Mix_OpenAudio(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
+    if (!open()) {
         std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
+        silent_ = true;
         return;
     }
-    open_ = true;
-    Mix_AllocateChannels(kChannels);
-    voices_.resize(kChannels);
     silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silenceSamples), sizeof silenceSamples);
 }
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        // Quick-loaded chunks do not own their samples: freeing them leaves the clips alone.
-        for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
-        if (silence_) Mix_FreeChunk(silence_);
-        Mix_CloseAudio();
-    }
+    close();
+    // Quick-loaded chunks do not own their samples: freeing them leaves the clips alone.
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    if (silence_) Mix_FreeChunk(silence_);
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open() {
+    if (Mix_OpenAudio(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0)
+        return false;
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    lastSounded_ = ticks_();
+    return true;
+}
+
+void SdlAudio::close() {
+    if (!open_) return;
+    haltAll();
+    // The chunks are the clips' samples, not the device's: they stay for the next opening.
+    Mix_CloseAudio();
+    open_ = false;
 }
 
 void SdlAudio::haltAll() {
@@ -75,6 +89,27 @@ void SdlAudio::haltAll() {
     for (Voice& v : voices_) v = Voice{};
     channelOf_.clear();
     silentVoices_.clear();
+}
+
+int SdlAudio::quiet() {
+    if (!open_) return -1;
+    const std::uint32_t now = ticks_();
+    std::uint32_t longest = 0;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!busy(ch)) continue;
+        const Voice& v = voices_[ch];
+        // A loop, or a stream, whose end the mixer's thread alone knows.
+        if (v.loop || v.streaming) return -1;
+        longest = std::max(longest, v.endsMs - std::min(v.endsMs, now) + 1);
+    }
+    if (longest > 0) {
+        lastSounded_ = now;
+        return static_cast<int>(longest + kQuietMs);
+    }
+    const std::uint32_t since = now - lastSounded_;
+    if (since < kQuietMs) return static_cast<int>(kQuietMs - since);
+    close();
+    return -1;
 }
 
 Mix_Chunk* SdlAudio::chunkFor(const AudioClip& clip) {
@@ -124,7 +159,11 @@ int SdlAudio::freeChannel() {
 void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume) {
     stop(sourceId);
     if (!clip) return;
-    if (!open_) {
+    if (!silent_ && !open_ && !open()) {
+        std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
+        silent_ = true;
+    }
+    if (silent_) {
         silentVoices_[sourceId] = SilentVoice{ticks_(), clip->seconds(), loop};
         return;
     }
@@ -152,7 +191,11 @@ void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume
         return;
     }
     Mix_Volume(ch, static_cast<int>(SDL_clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    voices_[ch] = Voice{sourceId, chunk, ++plays_, std::move(streaming)};
+    const std::uint32_t now = ticks_();
+    lastSounded_ = now;
+    voices_[ch] = Voice{sourceId, chunk,
+                        ++plays_, std::move(streaming),
+                        loop,     now + static_cast<std::uint32_t>(clip->seconds() * 1000)};
     channelOf_[sourceId] = ch;
 }
 
@@ -168,7 +211,7 @@ void SdlAudio::stop(int sourceId) {
 }
 
 bool SdlAudio::isPlaying(int sourceId) const {
-    if (!open_) {
+    if (silent_) {
         auto it = silentVoices_.find(sourceId);
         if (it == silentVoices_.end()) return false;
         const SilentVoice& v = it->second;
