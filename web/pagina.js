@@ -22,6 +22,8 @@ Module.mzPagina = {
       // Each copy holds the whole folder: a copy that works makes up for one that failed.
       pagina.salvataggioFallito = !!errore;
       if (errore) console.error("mazzetti: the settings could not be saved: " + errore);
+      // The game tells of it on screen: a page at rest looks again.
+      if (errore && Module._mz_web_sveglia) Module._mz_web_sveglia();
       pagina.copie++;
       if (pagina.altraCopia) {
         pagina.altraCopia = false;

@@ -59,7 +59,7 @@ target_link_options(
   # SDL's JavaScript calls these without asking for them; the page's script calls the
   # allocator and what the test asks.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_page}/funzioni.json
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_sveglia
   "SHELL:--pre-js ${_page}/pagina.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 set_property(TARGET mazzetti APPEND PROPERTY LINK_DEPENDS ${_page}/pagina.js ${_page}/funzioni.json

@@ -211,6 +211,8 @@ export async function launch({ profile = undefined } = {}) {
   return {
     connection,
     profile: dir,
+    // The browser's first process, the parent of its others.
+    pid: child.pid,
     // A new tab, attached, with its console heard.
     async tab() {
       const { targetId } = await connection.send("Target.createTarget", { url: "about:blank" });

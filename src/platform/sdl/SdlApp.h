@@ -58,6 +58,7 @@ class SdlApp {
 
     Engine& engine() { return *engine_; }
     SdlRenderer& renderer() { return *renderer_; }
+    SdlAudio& audio() { return audio_; }
 
     // Handles the pending window and input events; false once the app should end.
     bool pumpEvents();

@@ -6,9 +6,33 @@
 #include <algorithm>
 #include <iostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mz {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+// A page keeps its device and lets the browser's audio sleep: a device opened again would be a
+// new audio context, which a phone's browser keeps silent until the player's next gesture. The
+// page's own script wakes a sleeping context at every gesture anyway.
+// clang-format off
+EM_JS(void, mz_web_audio_sleep, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    if (a && a.state === 'running') a.suspend();
+});
+EM_JS(void, mz_web_audio_wake, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    if (a && a.state === 'suspended' && !document.hidden) a.resume();
+});
+EM_JS(int, mz_web_audio_running, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    return a && a.state === 'running' ? 1 : 0;
+});
+// clang-format on
+#endif
+
 // The loop a streamed clip's channel plays: a mixer buffer's worth of silence.
 constexpr int kSilenceFrames = 4096;
 std::int16_t silenceSamples[kSilenceFrames * AudioClip::kChannels] = {};
@@ -94,6 +118,14 @@ void SdlAudio::haltAll() {
 int SdlAudio::quiet() {
     if (!open_) return -1;
     const std::uint32_t now = ticks_();
+#ifdef __EMSCRIPTEN__
+    if (asleep_) {
+        if (!mz_web_audio_running()) return -1;
+        // Woken by the page (a gesture, the page shown again): quiet from now on.
+        asleep_ = false;
+        lastSounded_ = now;
+    }
+#endif
     std::uint32_t longest = 0;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (!busy(ch)) continue;
@@ -108,7 +140,13 @@ int SdlAudio::quiet() {
     }
     const std::uint32_t since = now - lastSounded_;
     if (since < kQuietMs) return static_cast<int>(kQuietMs - since);
+#ifdef __EMSCRIPTEN__
+    haltAll();
+    mz_web_audio_sleep();
+    asleep_ = true;
+#else
     close();
+#endif
     return -1;
 }
 
@@ -163,6 +201,12 @@ void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume
         std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
         silent_ = true;
     }
+#ifdef __EMSCRIPTEN__
+    if (asleep_) {
+        mz_web_audio_wake();
+        asleep_ = false;
+    }
+#endif
     if (silent_) {
         silentVoices_[sourceId] = SilentVoice{ticks_(), clip->seconds(), loop};
         return;

@@ -17,7 +17,8 @@ namespace mz {
 // effect writes the stream's samples as the mixer asks for them.
 // The device is open only while it is needed: an open device keeps the mixer's thread waking at
 // every buffer, sound or none, so once nothing has sounded for kQuietMs it is closed (quiet()),
-// and the next play() opens it again.
+// and the next play() opens it again. In a browser page the device stays open and the page's
+// audio sleeps instead.
 // When no audio device can be opened the game runs silent, and a source then counts as playing
 // for its clip's length of wall-clock time, as the headless device does in game time.
 class SdlAudio final : public AudioDevice {
@@ -55,6 +56,7 @@ class SdlAudio final : public AudioDevice {
 
     bool open_ = false;
     bool silent_ = false;
+    bool asleep_ = false;  // a page's audio sleeping while quiet
     std::uint32_t lastSounded_ = 0;
     bool subsystemStarted_ = false;
     Ticks ticks_;
