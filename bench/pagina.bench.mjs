@@ -1,10 +1,12 @@
 // The browser page's speed as a phone meets it: Debian's Chromium, headless, on the loopback only,
 // 412 x 915 CSS pixels at a pixel ratio of 2.625, touch.
 //   node --experimental-websocket bench/pagina.bench.mjs PAGE_FOLDER [--runs N] [--desktop BUILD]
-//        [--only frames|start|rest] [--rest SECONDS]
+//        [--only frames|start|rest] [--rest SECONDS] [--throttle RATE]
 // - frames: the recorded won game (docs/scripts/vittoria.txt, scene changes and all) on a fresh
 //   store, one of its frames in each of the page's, as fast as the browser asks for frames; every
-//   frame's length after the first, and what the slowest ones were doing;
+//   frame's length after the first, and what the slowest ones were doing; with --throttle, the
+//   page's processor slowed RATE times (DevTools' CPU throttling, as for a slow phone), the
+//   floor page too;
 // - first frame: from the navigation to the first frame on the canvas, cold (a fresh profile,
 //   nothing cached) and warm (a second visit, from the service worker's cache), N runs each;
 //   with --desktop, in the same rounds, the window program's launch to its first frame, measured
@@ -32,9 +34,10 @@ const kSlowest = 8;
 const kShowingMs = 1000;
 
 const args = process.argv.slice(2);
-let pageFolder, desktop, runs = 7, only, restSeconds = 60;
+let pageFolder, desktop, runs = 7, only, restSeconds = 60, throttle = 1;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--runs") runs = Number(args[++i]);
+  else if (args[i] === "--throttle") throttle = Number(args[++i]);
   else if (args[i] === "--rest") restSeconds = Number(args[++i]);
   else if (args[i] === "--only") only = args[++i];
   else if (args[i] === "--desktop") desktop = path.resolve(args[++i]);
@@ -42,7 +45,7 @@ for (let i = 0; i < args.length; ++i) {
 }
 if (!pageFolder || !Number.isInteger(runs) || runs < 1) {
   console.error("usage: pagina.bench.mjs PAGE_FOLDER [--runs N] [--desktop BUILD] " +
-    "[--only frames|start|rest] [--rest SECONDS]");
+    "[--only frames|start|rest] [--rest SECONDS] [--throttle RATE]");
   process.exit(2);
 }
 
@@ -60,9 +63,10 @@ const server = await serve(pageFolder, { "/copioni/": path.join(root, "docs/scri
   "/bench/": path.join(root, "bench") });
 const base = server.base;
 
-async function phoneTab(browser) {
+async function phoneTab(browser, rate = 1) {
   const tab = await browser.tab();
   await tab.emulatePhone(kWidth, kHeight, kRatio);
+  if (rate !== 1) await tab.send("Emulation.setCPUThrottlingRate", { rate });
   return tab;
 }
 
@@ -70,9 +74,9 @@ async function phoneTab(browser) {
 async function frames() {
   const browser = await launch();
   try {
-    const tab = await phoneTab(browser);
+    const tab = await phoneTab(browser, throttle);
     await tab.navigate(`${base}?script=copioni/vittoria.txt&seed=1&clock=10:30&tempi`);
-    await tab.until("document.documentElement.dataset.copione", 900, "the script's end");
+    await tab.until("document.documentElement.dataset.copione", 900 * throttle, "the script's end");
     const status = await tab.eval("document.documentElement.dataset.copione");
     if (status !== "0")
       throw new Error(`the script ended with status ${status}:\n${tab.console.join("\n")}`);
@@ -90,9 +94,9 @@ async function frames() {
 async function floor(count) {
   const browser = await launch();
   try {
-    const tab = await phoneTab(browser);
+    const tab = await phoneTab(browser, throttle);
     await tab.navigate(`${base}bench/floor_page.html?fotogrammi=${count}`);
-    await tab.until(`window.inizi && inizi.length >= ${count}`, 600, "the floor's frames");
+    await tab.until(`window.inizi && inizi.length >= ${count}`, 600 * throttle, "the floor's frames");
     return await tab.eval("inizi");
   } finally {
     await browser.close();
@@ -121,8 +125,8 @@ function reportFrames(f, floorStarts) {
     `${ms(quantile(works, 0.99))} | |`);
   const row = (g) => `${ms(quantile(g, 0.5))} / ${ms(quantile(g, 0.99))} / ${ms(g[g.length - 1])}`;
   console.log(`| start to next start, median / 99th centile / longest, ms | ${row(gaps)} | ${row(floorGaps)} |`);
-  console.log(`| starts more than ${kLongMs} ms apart | ${gaps.filter((g) => g > kLongMs).length} | ` +
-    `${floorGaps.filter((g) => g > kLongMs).length} |`);
+  const share = (g) => `${g.filter((x) => x > kLongMs).length} (${(100 * g.filter((x) => x > kLongMs).length / g.length).toFixed(2)} %)`;
+  console.log(`| starts more than ${kLongMs} ms apart | ${share(gaps)} | ${share(floorGaps)} |`);
   console.log(`| frames a second | ${(t.length / played).toFixed(1)} | ` +
     `${(floorStarts.length / ((floorStarts[floorStarts.length - 1] - floorStarts[0]) / 1000)).toFixed(1)} |`);
   const line = (n) => (n > 0 && n <= scriptLines.length ? scriptLines[n - 1].trim() : "");
@@ -414,7 +418,8 @@ try {
   console.log(`the browser page, ${kWidth} x ${kHeight} CSS px at ${kRatio}, touch; ${version.trim()}`);
   if (only === "rest") await restFigures();
   else if (only !== "start") {
-    console.log("\nthe won game, at the page's own pace, on a fresh store:");
+    console.log(`\nthe won game, at the page's own pace, on a fresh store` +
+      (throttle !== 1 ? `, the processor slowed ${throttle} times:` : ":"));
     const game = await frames();
     reportFrames(game, await floor(Math.min(game.fotogrammi, 3000)));
   }

@@ -83,7 +83,14 @@ SdlApp::SdlLibrary::SdlLibrary() {
     // A phone's Back button comes to the game as a key, the screen's way back, instead of
     // leaving the app behind the player's back.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    // The game takes no typed text, so X's table of compose sequences is of no use to it, and
+    // reading it (half a megabyte under a UTF-8 locale) took a fifth of the time to the first
+    // frame. Only while SDL starts: what the game opens later (a browser) keeps the player's.
+    const bool composing = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composing) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!composing) unsetenv("XCOMPOSEFILE");
+    if (started != 0)
         throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
 }
 

@@ -16,6 +16,15 @@ SdlApp::Options sdlOptions(const WebApp::Options& o) {
     return s;
 }
 
+// The table's deck is shown at three sizes (lying, turning up, dragged), 12 to 16 MB a size on a
+// phone's screen: with the scenes' own pictures they pass PaintAhead's usual 48 MB, and a slow
+// phone would then paint a dragged or turning card's face in the frame that shows it.
+PaintAhead::Options aheadOptions() {
+    PaintAhead::Options o;
+    o.mostBytes = 72u << 20;
+    return o;
+}
+
 // When each frame began, ended its own work and ended, and what work it did, for the page's
 // frame figures (web/pagina.js): a slow frame is told by what it was busy with.
 EM_JS(void, mz_web_frame,
@@ -25,7 +34,7 @@ EM_JS(void, mz_web_frame,
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
-    : sdl_(store, sdlOptions(options)), options_(options) {
+    : sdl_(store, sdlOptions(options)), options_(options), ahead_(aheadOptions()) {
     sdl_.renderer().setPaintBudget(options.paintBudgetMs);
     for (const auto& set : options.pictureSets) ahead_.addSet(set);
     // The scene is asked as each picture is painted: the first frame of a scene paints its
