@@ -174,15 +174,20 @@ int main(int argc, char** argv) {
         // measurement) keeps the reference size, so that what it shows does not hang on the
         // display it ran on.
         options.fitDisplay = !scripted && args.frames < 0;
-        // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
-        // scripts/bench to set against the moment it started the program.
-        if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
+        // The window wears its icon from its first frame on: the frame need not wait for it.
+        SDL_Window* window = nullptr;
+        const bool clock = std::getenv("MZ_FIRST_FRAME_CLOCK") != nullptr;
+        options.firstPresent = [&window, &icona, clock] {
+            // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
+            // scripts/bench to set against the moment it started the program.
+            if (clock) printFirstFrameClock();
+            mettiIcona(window, icona.get().get());
+        };
         times.mark("hosts");
         mz::SdlApp app(*store, options);
+        window = app.window();
         times.mark(app.softwareRendering() ? "window, software renderer and sound device"
                                            : "window, GPU renderer and sound device");
-        mettiIcona(app.window(), icona.get().get());
-        times.mark("icon");
         mz::Engine& engine = app.engine();
 #ifdef NDEBUG
         // A player's build tells of a missing picture or sound and plays on.
