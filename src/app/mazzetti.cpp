@@ -149,9 +149,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The player who gave the window a file that is not the game's still gets a game.
+    // The player who gave the window a file that is not the game's still gets a game. It is
+    // opened while the window opens (its check reads the whole file), and waited for when the
+    // first scene reads it.
     std::unique_ptr<mz::KeyValueStore> store =
-        mz::openSettings(args.shared.store, std::cerr, mz::ForeignSettings::PlayWithoutSaving);
+        std::make_unique<mz::StoreBeingOpened>(std::async(std::launch::async, [&args] {
+            return mz::openSettings(args.shared.store, std::cerr,
+                                    mz::ForeignSettings::PlayWithoutSaving);
+        }));
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
     // their own threads, and hand them to the engine once it exists.
