@@ -1,10 +1,10 @@
 // The floor under the window program's figures: SDL alone opens the window the game opens and
 // clears it to the table's green, N frames (one by default) or, with --run, at 60 frames a
 // second until the window is closed; with --still, once, then it waits for events (drawing again
-// when the window is uncovered) until closed: a window at rest. No game, no pictures, no text, no sound (unless --mixer
-// opens the mixer as the game does). --renderer gl or software chooses SDL's renderer as the game
-// would with that renderer (the software one straight into the window's image); by default, SDL's
-// first choice.
+// when the window is uncovered) until closed: a window at rest. No game, no pictures, no text, no
+// sound (unless --mixer opens the mixer as the game does). --renderer gl or software chooses SDL's
+// renderer as the game would with that renderer (the software one straight into the window's
+// image); by default, SDL's first choice.
 //   mz_floor_sdl [--size W H] [--frames N | --run | --still] [--mixer] [--renderer gl|software]
 // mz_floor_bare is the same program linked with SDL alone (no --mixer): what any SDL game must
 // load, without the mixer's own libraries.
@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
                     std::strcmp(argv[i + 1], "software") == 0)) {
             renderer = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: mz_floor_sdl [--size W H] [--frames N | --run | --still] [--mixer] "
-                         "[--renderer gl|software]\n");
+            std::fprintf(
+                stderr,
+                "usage: mz_floor_sdl [--size W H] [--frames N | --run | --still] [--mixer] "
+                "[--renderer gl|software]\n");
             return 2;
         }
     }

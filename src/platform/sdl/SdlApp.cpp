@@ -90,8 +90,7 @@ SdlApp::SdlLibrary::SdlLibrary() {
     if (!composing) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (!composing) unsetenv("XCOMPOSEFILE");
-    if (started != 0)
-        throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+    if (started != 0) throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
 }
 
 SdlApp::SdlLibrary::~SdlLibrary() {
