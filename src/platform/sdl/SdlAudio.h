@@ -56,7 +56,9 @@ class SdlAudio final : public AudioDevice {
 
     bool open_ = false;
     bool silent_ = false;
-    bool asleep_ = false;  // a page's audio sleeping while quiet
+#ifdef __EMSCRIPTEN__
+    bool asleep_ = false;  // the page's audio sleeping while quiet
+#endif
     std::uint32_t lastSounded_ = 0;
     bool subsystemStarted_ = false;
     Ticks ticks_;
