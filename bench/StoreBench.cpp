@@ -1,7 +1,8 @@
 // The settings store: what a read costs now that it looks whether another copy of the game has
 // written the file, against a store in memory; a read right after another connection committed
 // (the rows read again); a raise of a counter (a commit, synchronous=FULL); and a whole table
-// start, which reads the deck style once a card and raises two counters.
+// start, which reads the deck style once a card and raises two counters; and opening a store
+// and reading the game's keys, for the game's own file and for one of a million rows.
 // bench/RESULTS.md has the figures and how to get them again.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -110,5 +111,30 @@ void BM_TableStart(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "memory" : "SQLite");
 }
 BENCHMARK(BM_TableStart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Opening the store and reading the keys a start reads: 0, the game's own file (the floor); 1, a
+// file of the game's table that something else filled with a million rows.
+void BM_StoreOpen(benchmark::State& state) {
+    FileStore file("open");
+    if (!file.healthy()) return state.SkipWithError("the store did not open cleanly");
+    if (state.range(0) == 1) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(file.file().c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i + 1 < 1000000) INSERT INTO chiavi SELECT printf('riga%07d', i), "
+                         "i FROM n",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("cannot fill the store");
+        sqlite3_close(db);
+    }
+    for (auto _ : state) {
+        std::ostringstream diagnostics;
+        auto store = mz::SqliteStore::open(file.file(), diagnostics);
+        for (const char* key : {"GDPR", "Mazzo", "SwitchM", "SwitchS", "vota", "partitef"})
+            benchmark::DoNotOptimize(store->read(key));
+    }
+}
+BENCHMARK(BM_StoreOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The floor under the window program's figures: SDL alone opens the window the game opens and
 // clears it to the table's green, N frames (one by default) or, with --run, at 60 frames a
-// second until the window is closed. No game, no pictures, no text, no sound (unless --mixer
-// opens the mixer as the game does). --renderer gl or software chooses SDL's renderer as the game
-// would with that renderer (the software one straight into the window's image); by default, SDL's
-// first choice.
-//   mz_floor_sdl [--size W H] [--frames N | --run] [--mixer] [--renderer gl|software]
+// second until the window is closed; with --still, once, then it waits for events (drawing again
+// when the window is uncovered) until closed: a window at rest. No game, no pictures, no text, no
+// sound (unless --mixer opens the mixer as the game does). --renderer gl or software chooses SDL's
+// renderer as the game would with that renderer (the software one straight into the window's
+// image); by default, SDL's first choice.
+//   mz_floor_sdl [--size W H] [--frames N | --run | --still] [--mixer] [--renderer gl|software]
+// mz_floor_bare is the same program linked with SDL alone (no --mixer): what any SDL game must
+// load, without the mixer's own libraries.
 #include <SDL.h>
+#ifndef MZ_FLOOR_BARE
 #include <SDL_mixer.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +20,7 @@
 
 int main(int argc, char** argv) {
     int w = 540, h = 960, frames = 1;
-    bool mixer = false, run = false;
+    bool mixer = false, run = false, still = false;
     const char* renderer = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 2 < argc) {
@@ -27,14 +32,17 @@ int main(int argc, char** argv) {
             mixer = true;
         } else if (std::strcmp(argv[i], "--run") == 0) {
             run = true;
+        } else if (std::strcmp(argv[i], "--still") == 0) {
+            still = true;
         } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
                    (std::strcmp(argv[i + 1], "gl") == 0 ||
                     std::strcmp(argv[i + 1], "software") == 0)) {
             renderer = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: mz_floor_sdl [--size W H] [--frames N | --run] [--mixer] "
-                         "[--renderer gl|software]\n");
+            std::fprintf(
+                stderr,
+                "usage: mz_floor_sdl [--size W H] [--frames N | --run | --still] [--mixer] "
+                "[--renderer gl|software]\n");
             return 2;
         }
     }
@@ -45,9 +53,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mixer) {
+#ifdef MZ_FLOOR_BARE
+        std::fprintf(stderr, "this floor has no mixer\n");
+        return 2;
+#else
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
             Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
             std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+#endif
     }
     SDL_Window* window =
         SDL_CreateWindow("Mazzetti", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -89,6 +102,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "first frame at %lld\n",
                          static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
         }
+        if (still) {
+            // Asleep until something happens; an uncovered window is drawn again.
+            for (;;) {
+                if (!SDL_WaitEvent(&e) || e.type == SDL_QUIT) break;
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    SDL_RenderClear(r);
+                    SDL_RenderPresent(r);
+                }
+            }
+            break;
+        }
         if (!run) continue;
         // Paced as the game paces its loop.
         deadline += period;
@@ -100,7 +124,9 @@ int main(int argc, char** argv) {
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);
+#ifndef MZ_FLOOR_BARE
     if (mixer) Mix_CloseAudio();
+#endif
     SDL_Quit();
     return 0;
 }

@@ -1,19 +1,24 @@
 // The browser page's speed as a phone meets it: Debian's Chromium, headless, on the loopback only,
 // 412 x 915 CSS pixels at a pixel ratio of 2.625, touch.
 //   node --experimental-websocket bench/pagina.bench.mjs PAGE_FOLDER [--runs N] [--desktop BUILD]
-//        [--only frames|start]
+//        [--only frames|start|rest] [--rest SECONDS] [--throttle RATE]
 // - frames: the recorded won game (docs/scripts/vittoria.txt, scene changes and all) on a fresh
 //   store, one of its frames in each of the page's, as fast as the browser asks for frames; every
-//   frame's length after the first, and what the slowest ones were doing;
+//   frame's length after the first, and what the slowest ones were doing; with --throttle, the
+//   page's processor slowed RATE times (DevTools' CPU throttling, as for a slow phone), the
+//   floor page too;
 // - first frame: from the navigation to the first frame on the canvas, cold (a fresh profile,
 //   nothing cached) and warm (a second visit, from the service worker's cache), N runs each;
 //   with --desktop, in the same rounds, the window program's launch to its first frame, measured
 //   from the outside by BUILD/mz_xprobe (needs an X display: scripts/bench --web gives it one);
 // - download: what the page's files weigh compressed (the build's dimensioni.txt), set against
-//   what the page actually fetched.
+//   what the page actually fetched;
+// - rest: the CPU of the whole browser (every process and thread) over SECONDS (default 60) with
+//   the game at rest on a fresh profile's consent screen, then on the menu with its music and
+//   without, beside a still page (the floor page after its first frame), N rounds in turns.
 // It reports figures and fails (status 1) only when the page itself fails.
 import { execFile } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -29,15 +34,18 @@ const kSlowest = 8;
 const kShowingMs = 1000;
 
 const args = process.argv.slice(2);
-let pageFolder, desktop, runs = 7, only;
+let pageFolder, desktop, runs = 7, only, restSeconds = 60, throttle = 1;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--runs") runs = Number(args[++i]);
+  else if (args[i] === "--throttle") throttle = Number(args[++i]);
+  else if (args[i] === "--rest") restSeconds = Number(args[++i]);
   else if (args[i] === "--only") only = args[++i];
   else if (args[i] === "--desktop") desktop = path.resolve(args[++i]);
   else pageFolder = path.resolve(args[i]);
 }
 if (!pageFolder || !Number.isInteger(runs) || runs < 1) {
-  console.error("usage: pagina.bench.mjs PAGE_FOLDER [--runs N] [--desktop BUILD] [--only frames|start]");
+  console.error("usage: pagina.bench.mjs PAGE_FOLDER [--runs N] [--desktop BUILD] " +
+    "[--only frames|start|rest] [--rest SECONDS] [--throttle RATE]");
   process.exit(2);
 }
 
@@ -55,9 +63,10 @@ const server = await serve(pageFolder, { "/copioni/": path.join(root, "docs/scri
   "/bench/": path.join(root, "bench") });
 const base = server.base;
 
-async function phoneTab(browser) {
+async function phoneTab(browser, rate = 1) {
   const tab = await browser.tab();
   await tab.emulatePhone(kWidth, kHeight, kRatio);
+  if (rate !== 1) await tab.send("Emulation.setCPUThrottlingRate", { rate });
   return tab;
 }
 
@@ -65,9 +74,9 @@ async function phoneTab(browser) {
 async function frames() {
   const browser = await launch();
   try {
-    const tab = await phoneTab(browser);
+    const tab = await phoneTab(browser, throttle);
     await tab.navigate(`${base}?script=copioni/vittoria.txt&seed=1&clock=10:30&tempi`);
-    await tab.until("document.documentElement.dataset.copione", 900, "the script's end");
+    await tab.until("document.documentElement.dataset.copione", 900 * throttle, "the script's end");
     const status = await tab.eval("document.documentElement.dataset.copione");
     if (status !== "0")
       throw new Error(`the script ended with status ${status}:\n${tab.console.join("\n")}`);
@@ -85,9 +94,9 @@ async function frames() {
 async function floor(count) {
   const browser = await launch();
   try {
-    const tab = await phoneTab(browser);
+    const tab = await phoneTab(browser, throttle);
     await tab.navigate(`${base}bench/floor_page.html?fotogrammi=${count}`);
-    await tab.until(`window.inizi && inizi.length >= ${count}`, 600, "the floor's frames");
+    await tab.until(`window.inizi && inizi.length >= ${count}`, 600 * throttle, "the floor's frames");
     return await tab.eval("inizi");
   } finally {
     await browser.close();
@@ -116,8 +125,8 @@ function reportFrames(f, floorStarts) {
     `${ms(quantile(works, 0.99))} | |`);
   const row = (g) => `${ms(quantile(g, 0.5))} / ${ms(quantile(g, 0.99))} / ${ms(g[g.length - 1])}`;
   console.log(`| start to next start, median / 99th centile / longest, ms | ${row(gaps)} | ${row(floorGaps)} |`);
-  console.log(`| starts more than ${kLongMs} ms apart | ${gaps.filter((g) => g > kLongMs).length} | ` +
-    `${floorGaps.filter((g) => g > kLongMs).length} |`);
+  const share = (g) => `${g.filter((x) => x > kLongMs).length} (${(100 * g.filter((x) => x > kLongMs).length / g.length).toFixed(2)} %)`;
+  console.log(`| starts more than ${kLongMs} ms apart | ${share(gaps)} | ${share(floorGaps)} |`);
   console.log(`| frames a second | ${(t.length / played).toFixed(1)} | ` +
     `${(floorStarts.length / ((floorStarts[floorStarts.length - 1] - floorStarts[0]) / 1000)).toFixed(1)} |`);
   const line = (n) => (n > 0 && n <= scriptLines.length ? scriptLines[n - 1].trim() : "");
@@ -268,18 +277,153 @@ function reportDownload({ coldFiles, coldBytes, warmBytes }) {
     `warm visit: ${spread(warmBytes, String)} bytes (medians, lowest-highest)`);
 }
 
+// The CPU seconds so far of `root` and every process under it, by the processes' kinds.
+const kTicks = 100;  // a tick of /proc's times: Linux's USER_HZ
+function cpuByProcess(root) {
+  const parents = new Map();
+  for (const d of readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, "utf8");
+      const after = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(d), Number(after[1]));
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const tree = new Set([root]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [p, parent] of parents)
+      if (!tree.has(p) && tree.has(parent)) {
+        tree.add(p);
+        grew = true;
+      }
+  }
+  const by = new Map();
+  for (const p of tree) {
+    try {
+      // The browser names its processes by --type= (in a title it rewrites with spaces).
+      const cmd = readFileSync(`/proc/${p}/cmdline`, "utf8").split(/[\0 ]/);
+      const type = (cmd.find((a) => a.startsWith("--type=")) ?? "--type=browser").slice(7) +
+        (cmd.some((a) => a.includes("AudioService")) ? " (audio)" : "");
+      // The process's own count, which keeps the time of its threads that have ended.
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      by.set(`${type} ${p}`, (Number(f[11]) + Number(f[12])) / kTicks);
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return by;
+}
+
+// The browser's CPU over the next `seconds`, in % of one core, with its processes' shares.
+async function restCpu(browser, seconds) {
+  const before = cpuByProcess(browser.pid);
+  const t0 = performance.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const after = cpuByProcess(browser.pid);
+  const wall = (performance.now() - t0) / 1000;
+  const parts = new Map();
+  let all = 0;
+  for (const [k, v] of after) {
+    const used = v - (before.get(k) ?? 0);
+    all += used;
+    const kind = k.replace(/ \d+$/, "");
+    parts.set(kind, (parts.get(kind) ?? 0) + used);
+  }
+  const pct = (s) => (100 * s) / wall;
+  return { all: pct(all), parts: new Map([...parts].map(([k, v]) => [k, pct(v)])) };
+}
+
+async function restFigures() {
+  const figures = { still: [], consent: [], menu: [], silent: [] };
+  const parts = {};
+  const frames = { consent: [], menu: [], silent: [] };
+  const note = (what, r) => {
+    figures[what].push(r.all);
+    for (const [k, v] of r.parts) ((parts[what] ??= {})[k] ??= []).push(v);
+  };
+  const tapOn = async (tab, name) => {
+    const at = await tab.eval(`Module.mzPagina.dove(${JSON.stringify(name)})`);
+    if (!at) throw new Error(`${name} is not on screen`);
+    await tab.tap(at.x, at.y);
+  };
+  const scene = (tab, name, seconds) => tab.until(`Module.mzPagina.scena() === ${JSON.stringify(name)}`,
+    seconds, `scene ${name}`);
+  // Frames the page ran while measured: none while it rests.
+  const measure = async (browser, tab, what) => {
+    const f0 = await tab.eval("Module.mzPagina.fotogrammi");
+    note(what, await restCpu(browser, restSeconds));
+    frames[what].push((await tab.eval("Module.mzPagina.fotogrammi")) - f0);
+  };
+  for (let r = 1; r <= runs; ++r) {
+    console.error(`at rest, round ${r} of ${runs}`);
+    let browser = await launch();
+    try {
+      const tab = await phoneTab(browser);
+      await tab.navigate(`${base}bench/floor_page.html?fotogrammi=1`);
+      await tab.until("window.inizi && inizi.length >= 1", 60, "the floor's first frame");
+      await new Promise((res) => setTimeout(res, 3000));
+      note("still", await restCpu(browser, restSeconds));
+    } finally {
+      await browser.close();
+    }
+    browser = await launch();
+    try {
+      const tab = await phoneTab(browser);
+      await tab.navigate(base);
+      await scene(tab, "GDPR", 30);
+      // It fades in and rests; the service worker, registered after the first frame, settles.
+      await new Promise((res) => setTimeout(res, 8000));
+      await measure(browser, tab, "consent");
+      await tapOn(tab, "Ok");
+      await scene(tab, "Menu", 10);
+      await new Promise((res) => setTimeout(res, 3000));
+      await measure(browser, tab, "menu");
+      await tapOn(tab, "Opzioni");
+      await scene(tab, "Opzioni", 10);
+      await new Promise((res) => setTimeout(res, 1500));
+      await tapOn(tab, "CambiaM");
+      await new Promise((res) => setTimeout(res, 1000));
+      await tapOn(tab, "Indietro");
+      await scene(tab, "Menu", 10);
+      // The sound sleeps once the last click is some seconds old.
+      await new Promise((res) => setTimeout(res, 7000));
+      await measure(browser, tab, "silent");
+    } finally {
+      await browser.close();
+    }
+  }
+  const pct = (v) => v.toFixed(2);
+  console.log(`
+the browser's CPU over ${restSeconds} s, % of one core, medians (lowest-highest) of ` +
+    `${runs} rounds in turns; frames the page ran meanwhile:`);
+  console.log("| what | whole browser | its processes (medians) | frames |\n|---|---|---|---|");
+  const rows = [["still", "a still page (the floor page after one frame)"],
+    ["consent", "the game, consent screen (no sound yet)"], ["menu", "the game, menu, music on"],
+    ["silent", "the game, menu, music off"]];
+  for (const [k, label] of rows) {
+    const p = Object.entries(parts[k] ?? {}).map(([n, v]) => `${n} ${spread(v, pct)}`).join("; ");
+    console.log(`| ${label} | **${spread(figures[k], pct)}** | ${p} | ${frames[k] ? spread(frames[k], String) : "-"} |`);
+  }
+}
+
 let failed = false;
 try {
   const { stdout: version } = await promisify(execFile)(kChromium, ["--version"]);
   console.log(`== ${new Date().toISOString().slice(0, 16)}Z, ${cpus().length} CPUs, ${cpus()[0].model}; ` +
     `load ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
   console.log(`the browser page, ${kWidth} x ${kHeight} CSS px at ${kRatio}, touch; ${version.trim()}`);
-  if (only !== "start") {
-    console.log("\nthe won game, at the page's own pace, on a fresh store:");
+  if (only === "rest") await restFigures();
+  else if (only !== "start") {
+    console.log(`\nthe won game, at the page's own pace, on a fresh store` +
+      (throttle !== 1 ? `, the processor slowed ${throttle} times:` : ":"));
     const game = await frames();
     reportFrames(game, await floor(Math.min(game.fotogrammi, 3000)));
   }
-  if (only !== "frames") reportDownload(await firstFrames());
+  if (only !== "frames" && only !== "rest") reportDownload(await firstFrames());
   console.log(`\nload at the end: ${loadavg().map((l) => l.toFixed(1)).join(" ")}`);
 } catch (e) {
   failed = true;

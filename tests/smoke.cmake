@@ -40,6 +40,14 @@ if(MZ_XVFB AND MZ_SH)
                    -P ${CMAKE_SOURCE_DIR}/tests/app/WindowSmoke.cmake)
   set_tests_properties(mazzetti_smoke_screens PROPERTIES TIMEOUT 120)
 
+  # The window's own loop at rest, on a real X server: it sleeps, and wakes for input and time.
+  if(TARGET mz_tests)
+    add_test(NAME mazzetti_window_rest
+             COMMAND ${MZ_WITH_X} env SDL_VIDEODRIVER=x11 $<TARGET_FILE:mz_tests>
+                     --gtest_filter=SdlAppRest.*)
+    set_tests_properties(mazzetti_window_rest PROPERTIES TIMEOUT 120)
+  endif()
+
   # --offline and --clock reach the game; a game that quits mid-script still ends with status 0.
   add_test(NAME mazzetti_script_offline_clock
            COMMAND ${MZ_SH} -c "cd \"$2\" && out=$(${MZ_WITH_X} env SDL_AUDIODRIVER=dummy \"$0\" --store :memory: --offline --clock 07:05 --script \"$1\") && echo \"$out\" | head -n 1 | grep -q '\"text\":\"07:05\"' && echo \"$out\" | tail -n 1 | grep -q '\"kind\":\"quit\"'"

@@ -423,6 +423,8 @@ Module.mzArchivio = (function () {
         _mz_archivio_riprova(negozio);
       }, kRiprovaMs);
       _mz_archivio_esito(negozio, 0);
+      // The game tells of it on screen: a page at rest looks again.
+      if (Module._mz_web_sveglia) Module._mz_web_sveglia();
       return;
     }
     archivio.ultimaMs = ms;

@@ -205,6 +205,8 @@ Module.mzTela = {
     tela.addEventListener("webglcontextlost", function (e) {
       e.preventDefault();
       Module.mzTela.persa = true;
+      // A page at rest looks at once, to go on on a fresh canvas.
+      if (Module._mz_web_sveglia) Module._mz_web_sveglia();
     });
   },
   nuova: function () {
@@ -335,6 +337,7 @@ Module.mzIndietro = {
     var prima = Module.mzPagina.inPausa;
     Module.mzPagina.inPausa = girato.matches;
     document.documentElement.dataset.inPausa = girato.matches ? "1" : "0";
+    if (prima !== girato.matches && Module._mz_web_sveglia) Module._mz_web_sveglia();
     var a = Module.SDL2 && Module.SDL2.audioContext;
     if (!a || prima === girato.matches || Module.canvas.hidden) return;
     if (girato.matches) a.suspend();

@@ -68,7 +68,7 @@ target_link_options(
   # SDL's JavaScript calls these without asking for them; the page's scripts call the
   # allocator, what the test asks and what the store is told (web/archivio.js).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_page}/funzioni.json
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro,_mz_web_partita,_mz_web_riquadro,_mz_archivio_valore,_mz_archivio_prima,_mz_archivio_esito,_mz_archivio_riprova,_mz_archivio_salvato,_mz_archivio_leggi
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro,_mz_web_partita,_mz_web_riquadro,_mz_web_sveglia,_mz_archivio_valore,_mz_archivio_prima,_mz_archivio_esito,_mz_archivio_riprova,_mz_archivio_salvato,_mz_archivio_leggi
   "SHELL:--pre-js ${_page}/pagina.js"
   # The store's side in the browser's database.
   "SHELL:--pre-js ${_page}/archivio.js"

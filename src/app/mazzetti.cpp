@@ -150,9 +150,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The player who gave the window a file that is not the game's still gets a game.
+    // The player who gave the window a file that is not the game's still gets a game. It is
+    // opened while the window opens (its check reads the whole file), and waited for when the
+    // first scene reads it.
     std::unique_ptr<mz::KeyValueStore> store =
-        mz::openSettings(args.shared.store, std::cerr, mz::ForeignSettings::PlayWithoutSaving);
+        std::make_unique<mz::StoreBeingOpened>(std::async(std::launch::async, [&args] {
+            return mz::openSettings(args.shared.store, std::cerr,
+                                    mz::ForeignSettings::PlayWithoutSaving);
+        }));
 
     // The sounds take longer to make than SDL takes to open the window: start them first, on
     // their own threads, and hand them to the engine once it exists.
@@ -175,15 +180,20 @@ int main(int argc, char** argv) {
         // measurement) keeps the reference size, so that what it shows does not hang on the
         // display it ran on.
         options.fitDisplay = !scripted && args.frames < 0;
-        // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
-        // scripts/bench to set against the moment it started the program.
-        if (std::getenv("MZ_FIRST_FRAME_CLOCK")) options.firstPresent = printFirstFrameClock;
+        // The window wears its icon from its first frame on: the frame need not wait for it.
+        SDL_Window* window = nullptr;
+        const bool clock = std::getenv("MZ_FIRST_FRAME_CLOCK") != nullptr;
+        options.firstPresent = [&window, &icona, clock] {
+            // MZ_FIRST_FRAME_CLOCK=1: the wall clock when the first frame is on screen, for
+            // scripts/bench to set against the moment it started the program.
+            if (clock) printFirstFrameClock();
+            mettiIcona(window, icona.get().get());
+        };
         times.mark("hosts");
         mz::SdlApp app(*store, options);
+        window = app.window();
         times.mark(app.softwareRendering() ? "window, software renderer and sound device"
                                            : "window, GPU renderer and sound device");
-        mettiIcona(app.window(), icona.get().get());
-        times.mark("icon");
         mz::Engine& engine = app.engine();
 #ifdef NDEBUG
         // A player's build tells of a missing picture or sound and plays on.

@@ -111,6 +111,7 @@ struct Pagina {
         mz::registraSuoni(sounds);
         mz::WebApp::Options options;
         options.host = withScript ? static_cast<mz::Host*>(&scripted) : &system;
+        options.rests = !withScript;
         options.firstPresent = mz_web_first_frame;
         // A deck's faces and back lie on the table at one size: once one is painted at a size,
         // the rest of the deck can be painted ahead at it.
@@ -228,6 +229,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_partita() {
 // game: the screen's own way back, as Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_indietro() {
     if (pagina && pagina->app) pagina->app->engine().keyPressed(mz::Key::Back);
+}
+// For the page's own code, when something the game reads changed outside it (a copy of the store
+// that failed): a resting page runs frames again.
+extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_sveglia() {
+    if (pagina && pagina->app) pagina->app->wake();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!pagina || !pagina->app) return 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Component.h"
@@ -61,6 +62,12 @@ class Behaviour : public Component {
     virtual bool onKey(Key) { return false; }
     virtual void onDestroy() {}
 
+    // Whether its onUpdate can change nothing now (see AT REST in Engine.h): asked after a frame,
+    // of the world as it stands then. A class whose onUpdate comes to rest says when; one without
+    // an onUpdate of its own is always still (BehaviourOf answers for it); an onUpdate that does
+    // not say is never taken to be still.
+    virtual bool still() const { return false; }
+
     // The class name shown in the dump.
     virtual const char* typeName() const = 0;
     // Public fields for the dump.
@@ -109,6 +116,10 @@ class BehaviourOf : public Behaviour {
     }
     const char* typeName() const override { return Derived::kTypeName; }
     const void* typeKey() const override { return typeKeyOf<Derived>(); }
+    // Still unless the class, or one between it and Behaviour, has an onUpdate of its own.
+    bool still() const override {
+        return std::is_same_v<decltype(&Derived::onUpdate), void (Behaviour::*)()>;
+    }
     static const SequenceTable<Derived>& sequences() {
         static const SequenceTable<Derived> none;
         return none;

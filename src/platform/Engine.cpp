@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 namespace mz {
@@ -299,6 +300,50 @@ void Engine::step(float dt) {
         checkPictures();
         renderer_->draw(*this);
     }
+}
+
+bool Engine::atRest() const {
+    return inputQueue_.empty() && stillApartFromInput();
+}
+
+bool Engine::stillApartFromInput() const {
+    if (pointerDown_ || !pendingLoad_.empty() || !pendingDestroy_.empty()) return false;
+    bool rest = true;
+    for (size_t i = 0; rest && i < roots_.size(); ++i)
+        walk(*roots_[i], true, [&](GameObject& o) {
+            if (!rest) return;
+            for (auto& c : o.components_) {
+                if (auto* b = c->asBehaviour()) {
+                    if (b->enabled && b->created_ && (!b->started_ || !b->still())) rest = false;
+                } else if (c->typeKey() == typeKeyOf<ParticleEmitter>()) {
+                    const auto* p = static_cast<const ParticleEmitter*>(c.get());
+                    if (p->startedAt() >= 0 && time_ - p->startedAt() < p->lifetime) rest = false;
+                }
+            }
+        });
+    return rest && (!renderer_ || renderer_->settled());
+}
+
+double Engine::restsUntil() const {
+    double until = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i], true, [&](GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* b = c->asBehaviour())
+                    for (const Sequence& s : b->sequences_)
+                        if (s.waiting()) until = std::min(until, s.due());
+        });
+    return until;
+}
+
+void Engine::rest(double seconds) {
+    refuseFromInside("rest()");
+    if (!stillApartFromInput())
+        throw std::logic_error("rest() while a frame could still change something");
+    if (!(seconds > 0)) return;
+    const double passed = std::min(seconds, std::max(0.0, restsUntil() - time_));
+    time_ += passed;
+    audio_.advance(passed);
 }
 
 void Engine::resumeSequences() {

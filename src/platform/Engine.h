@@ -91,14 +91,38 @@ namespace mz {
 // builds) it is written once to standard error and the call does nothing (no load, no copy, a
 // blank picture, silence, nullptr). Objects that may rightly be absent are looked up with find().
 //
-// TIME. Game time is the sum of the frame durations that the backend passes to step(). The SDL
-// backend caps a frame at a third of a second; the headless one steps what the script asks.
+// TIME. Game time is the sum of the frame durations that the backend passes to step(), and of the
+// rests below. The SDL backend caps a frame at a third of a second; the headless one steps what
+// the script asks.
 //
 // BACKGROUND WORK. A behaviour may hand a long computation to another thread (Async.h), or spread
 // it over frames in slices of wall-clock time; either way its result shows in whichever frame
 // finds it done, which depends on the machine's speed. A run that must come out the same on every
 // machine (a script, the bot, the monkey, a test) sets waitForBackground: such work is then waited
 // for and finished in the first frame after it began, whatever it costs.
+//
+// AT REST. After a frame the engine is at rest (atRest()) when no frame run before restsUntil()
+// could change anything: the same frames run one after another would leave every object, every
+// drawn pixel and every sound as they are. It is at rest when all of these hold:
+//   - no input is queued and the pointer is up;
+//   - no load or destruction is pending, and no behaviour waits for its onStart;
+//   - every enabled, started behaviour on an active object is still (Behaviour::still()): its
+//     onUpdate, run now and in any number of frames of any length after, with nothing else
+//     changing, would change nothing that anyone can see or hear or that other code reads
+//     (a countdown that has run out may go on running down);
+//   - no particles are in flight;
+//   - the renderer, when there is one, shows the world as it stands (Renderer::settled()).
+// restsUntil() is the earliest game time at which a wait of a sequence on an active object is over
+// (infinity when none waits). What changes outside the world is the backend's to watch: input,
+// window events, and the state a behaviour reads every frame (a behaviour that acts on such a
+// reading, like the network the splash polls, is never still).
+// While at rest, a real-time backend may run no frames and wait instead for input, a window event
+// or the moment restsUntil() says. Then it lets the time it waited pass with rest(seconds) (input
+// that woke it may be queued already: it counts as come after the rest), and goes on with a frame
+// of ordinary length (its frame period, or the last frame's length), not one as long as the wait.
+// The frames it skipped would have changed nothing, so a game that rests plays as one stepped
+// every frame. Scripts, the headless runner, the tests and a window run for a given number of
+// frames step every frame.
 class Engine final : public Clock {
   public:
     // See CALLS FROM INSIDE.
@@ -177,6 +201,13 @@ class Engine final : public Clock {
     // See BACKGROUND WORK.
     void setWaitForBackground(bool wait) { waitForBackground_ = wait; }
     bool waitForBackground() const { return waitForBackground_; }
+    // See AT REST.
+    bool atRest() const;
+    double restsUntil() const;
+    // Game time passes by `seconds` without a frame, only up to restsUntil(); nothing else
+    // happens. Only at rest (queued input aside) and from outside a frame: otherwise
+    // std::logic_error, and nothing changes.
+    void rest(double seconds);
 
     // ---- screen and pointer
     int screenWidth() const { return screenWidth_; }
@@ -266,6 +297,8 @@ class Engine final : public Clock {
     void record(const char* kind, const std::string& what);
     // Every picture about to be drawn has a painter (see UNKNOWN NAMES), whichever backend draws.
     void checkPictures();
+    // AT REST but for the input queue.
+    bool stillApartFromInput() const;
     void collectBehaviours(std::vector<Behaviour*>& out, bool activeOnly) const;
     std::vector<int> hierarchyPath(const GameObject& o) const;
     // Whether `a` is drawn above `b` by the rule under POINTER (layer, order, hierarchy).

@@ -55,6 +55,19 @@ Vec2 lerp(Vec2 from, Vec2 to, float t) {
     return from + (to - from) * t;
 }
 
+namespace {
+constexpr float kUnseen = 1e-3f;
+}  // namespace
+
+bool nearlyThere(Vec2 at, Vec2 goal) {
+    return std::abs(at.x - goal.x) <= kUnseen && std::abs(at.y - goal.y) <= kUnseen;
+}
+
+bool nearlyThere(Vec3 at, Vec3 goal) {
+    return nearlyThere(Vec2{at.x, at.y}, Vec2{goal.x, goal.y}) &&
+           std::abs(at.z - goal.z) <= kUnseen;
+}
+
 Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
     const Vec3 d = to - from;
     const float len = glm::length(d);

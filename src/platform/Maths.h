@@ -22,5 +22,10 @@ Vec3 lerp(Vec3 from, Vec3 to, float t);
 Vec2 lerp(Vec2 from, Vec2 to, float t);
 // A straight move from `from` toward `to` by at most `maxStep`; lands exactly on `to` when nearer.
 Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep);
+// Whether a motion that closes a share of the remaining way each frame (lerp), which never lands
+// by itself, has come so near its goal that what it still does cannot be seen: within a
+// thousandth of a unit on each axis, for the interface a thousandth of a pixel.
+bool nearlyThere(Vec2 at, Vec2 goal);
+bool nearlyThere(Vec3 at, Vec3 goal);
 
 }  // namespace mz

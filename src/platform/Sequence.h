@@ -51,6 +51,9 @@ class Sequence {
     ~Sequence() { reset(); }
 
     bool done() const { return !handle_ || handle_.done(); }
+    // Whether it waits, and the game time at which its wait is over.
+    bool waiting() const { return !done() && handle_.promise().waiting; }
+    double due() const { return handle_ ? handle_.promise().due : 0; }
     // Whether its wait is over at game time `now` in frame `frame`.
     bool ready(double now, long long frame) const;
     // Resumes it; rethrows whatever the sequence's body threw.

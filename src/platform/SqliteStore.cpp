@@ -43,8 +43,17 @@ constexpr const char* kRaise =
 constexpr const char* kRows =
     "SELECT key, value FROM chiavi WHERE typeof(key) = 'text' AND typeof(value) = 'integer' "
     "AND value BETWEEN -2147483648 AND 2147483647";
+// One of them, when the game asks for its key.
+constexpr const char* kRow =
+    "SELECT value FROM chiavi WHERE key = ?1 AND typeof(key) = 'text' AND "
+    "typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647";
 // Changes whenever another connection commits, and costs no page of the file.
 constexpr const char* kVersion = "PRAGMA data_version";
+// A file up to this many pages is checked whole at every start: a store of the game's is a few.
+// A larger one (made by something else) gets SQLite's quick check, which reads every page and
+// tells a damaged one as well, but skips matching the index against the rows: a full check would
+// take a second over a million rows, before the first frame.
+constexpr std::int64_t kFullCheckPages = 256;
 
 // Closes the connection unless it was handed on to a store.
 class Connection {
@@ -172,6 +181,14 @@ int readRows(sqlite3_stmt* rows, std::map<std::string, std::int32_t>& out) {
     return rc;
 }
 
+// The rows the game can use, for a store standing in for the file; empty when they cannot be read.
+std::map<std::string, std::int32_t> valuesOf(sqlite3* db) {
+    std::map<std::string, std::int32_t> out;
+    Statement rows(db, kRows);
+    if (rows.prepared() == SQLITE_OK) readRows(rows.get(), out);
+    return out;
+}
+
 // Holds one read transaction open, so that every question asked of the file sees it as it was
 // at the first: another copy of the game may be making its table meanwhile.
 class ReadTransaction {
@@ -187,8 +204,9 @@ class ReadTransaction {
     sqlite3* db_;
 };
 
-// Reads the whole store and tells whether it is one of ours. Writes nothing.
-Inspection inspect(sqlite3* db) {
+// Checks the store and tells whether it is one of ours, with its rows when `withValues`. Writes
+// nothing.
+Inspection inspect(sqlite3* db, bool withValues) {
     const ReadTransaction snapshot(db);
     bool anything = false;
     bool table = false;
@@ -203,9 +221,18 @@ Inspection inspect(sqlite3* db) {
         }
         if (rc != SQLITE_DONE) return failure(db, rc);
     }
+    std::int64_t pageCount = 0;
+    {
+        Statement pages(db, "PRAGMA page_count");
+        if (pages.prepared() != SQLITE_OK) return failure(db, pages.prepared(), table);
+        const int rc = sqlite3_step(pages.get());
+        if (rc != SQLITE_ROW) return failure(db, rc, table);
+        pageCount = sqlite3_column_int64(pages.get(), 0);
+    }
     {
         // Catches damage that a plain read of the rows can miss (a truncated index, say).
-        Statement check(db, "PRAGMA integrity_check");
+        Statement check(
+            db, pageCount <= kFullCheckPages ? "PRAGMA integrity_check" : "PRAGMA quick_check");
         if (check.prepared() != SQLITE_OK) return failure(db, check.prepared(), table);
         const int rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failure(db, rc, table);
@@ -217,12 +244,8 @@ Inspection inspect(sqlite3* db) {
         }
     }
     if (!anything) {
-        Statement pages(db, "PRAGMA page_count");
-        if (pages.prepared() != SQLITE_OK) return failure(db, pages.prepared());
-        const int rc = sqlite3_step(pages.get());
-        if (rc != SQLITE_ROW) return failure(db, rc);
         Inspection empty;
-        empty.blank = sqlite3_column_int64(pages.get(), 0) == 0;
+        empty.blank = pageCount == 0;
         return empty;
     }
     if (!table) return {Verdict::Foreign, "it holds other data and no chiavi table", {}};
@@ -234,6 +257,7 @@ Inspection inspect(sqlite3* db) {
 
     Inspection good;
     good.ours = true;
+    if (!withValues) return good;
     Statement rows(db, kRows);
     if (rows.prepared() != SQLITE_OK) return failure(db, rows.prepared(), true);
     rc = readRows(rows.get(), good.values);
@@ -251,11 +275,11 @@ int retryWhileBusy(void*, int tries) {
     return 1;
 }
 
-Inspection openAndInspect(const fs::path& file, int flags, Connection& db) {
+Inspection openAndInspect(const fs::path& file, int flags, Connection& db, bool withValues = true) {
     const int rc = sqlite3_open_v2(file.string().c_str(), db.out(), flags, nullptr);
     if (rc != SQLITE_OK) return failure(db.get(), rc);
     sqlite3_busy_handler(db.get(), retryWhileBusy, nullptr);
-    return inspect(db.get());
+    return inspect(db.get(), withValues);
 }
 
 enum class Header { Sqlite, Foreign, Unreadable, Newer, NewerUnreadable };
@@ -448,12 +472,13 @@ struct SqliteStore::Link {
     sqlite3_stmt* raise = nullptr;
     sqlite3_stmt* version = nullptr;
     sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* row = nullptr;
 
     Link() = default;
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
     ~Link() {
-        for (sqlite3_stmt* s : {upsert, raise, version, rows}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {upsert, raise, version, rows, row}) sqlite3_finalize(s);
         if (db != nullptr) sqlite3_close_v2(db);
     }
 };
@@ -475,8 +500,9 @@ std::unique_ptr<SqliteStore::Link> SqliteStore::link(sqlite3* db, std::string& w
             return nullptr;
         }
     }
-    Statement upsert(db, kUpsert), raise(db, kRaise), version(db, kVersion), rows(db, kRows);
-    for (const Statement* s : {&upsert, &raise, &version, &rows}) {
+    Statement upsert(db, kUpsert), raise(db, kRaise), version(db, kVersion), rows(db, kRows),
+        row(db, kRow);
+    for (const Statement* s : {&upsert, &raise, &version, &rows, &row}) {
         if (s->prepared() != SQLITE_OK) {
             why = errorText(db, s->prepared());
             return nullptr;
@@ -487,6 +513,7 @@ std::unique_ptr<SqliteStore::Link> SqliteStore::link(sqlite3* db, std::string& w
     made->raise = raise.release();
     made->version = version.release();
     made->rows = rows.release();
+    made->row = row.release();
     made->db = db;
     return made;
 }
@@ -504,7 +531,8 @@ std::unique_ptr<SqliteStore::Link> SqliteStore::connect(const fs::path& file, st
         return nullptr;
     }
     Connection db;
-    const Inspection found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    const Inspection found =
+        openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
     if (found.verdict != Verdict::Good) {
         why = found.why;
         return nullptr;
@@ -586,7 +614,7 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
     if (head == Header::Foreign)
         found = {Verdict::Damaged, "it is not an SQLite database", {}};
     else
-        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
     if (chosen && !notTheGames(found).empty()) return refuse(notTheGames(found));
 
     if (found.verdict == Verdict::Unusable)
@@ -603,19 +631,18 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
         say(diagnostics, name + " was not a usable settings file (" + found.why +
                              "); moved it to " + moved.file.string() + moved.sidecarText() +
                              "; starting from the defaults");
-        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
         if (found.verdict != Verdict::Good)
             return inMemory("cannot create " + name + " (" + found.why + ")");
     }
 
+    // The rows are read as the game asks for them, not all at once here.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
-        return inMemory(name + " opened read-only", std::move(found.values));
+        return inMemory(name + " opened read-only", valuesOf(db.get()));
     std::unique_ptr<Link> made = link(db.get(), error);
-    if (!made)
-        return inMemory("cannot prepare " + name + " (" + error + ")", std::move(found.values));
+    if (!made) return inMemory("cannot prepare " + name + " (" + error + ")", valuesOf(db.get()));
     db.release();
-    return std::unique_ptr<KeyValueStore>(
-        new SqliteStore(std::move(made), file, std::move(found.values), diagnostics));
+    return std::unique_ptr<KeyValueStore>(new SqliteStore(std::move(made), file, {}, diagnostics));
 }
 
 SqliteStore::SqliteStore(std::unique_ptr<Link> link, fs::path file,
@@ -635,23 +662,43 @@ void SqliteStore::refresh() {
     sqlite3_reset(version);
     // A file we cannot look at keeps the values last read.
     if (!now || now == seenVersion_) return;
-    std::map<std::string, std::int32_t> rows;
-    if (readRows(link_->rows, rows) != SQLITE_DONE) return;
-    values_ = std::move(rows);
+    // Another connection committed: what was read may be old, and is read again when asked for.
+    values_.clear();
+    absent_.clear();
     seenVersion_ = now;
 }
 
 std::int32_t SqliteStore::read(const std::string& key) {
     refresh();
-    const auto it = values_.find(key);
-    const std::int32_t committed = it == values_.end() ? 0 : it->second;
     const auto change = unsaved_.find(key);
-    return change == unsaved_.end() ? committed : change->second.applyTo(committed);
+    if (change == unsaved_.end()) return committed(key);
+    // A value written this run stands whatever the file holds; raises add to the file's.
+    return change->second.applyTo(change->second.written ? 0 : committed(key));
+}
+
+std::int32_t SqliteStore::committed(const std::string& key) {
+    if (const auto it = values_.find(key); it != values_.end()) return it->second;
+    if (absent_.count(key) || !link_) return 0;
+    sqlite3_stmt* const row = link_->row;
+    sqlite3_reset(row);
+    int rc = sqlite3_bind_text64(row, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = sqlite3_step(row);
+    std::int32_t value = 0;
+    if (rc == SQLITE_ROW) {
+        value = static_cast<std::int32_t>(sqlite3_column_int64(row, 0));
+        values_[key] = value;
+    } else if (rc == SQLITE_DONE) {
+        absent_.insert(key);
+    }
+    // A read that failed is tried again next time. Resetting ends the read and its lock.
+    sqlite3_reset(row);
+    return value;
 }
 
 std::map<std::string, std::int32_t> SqliteStore::entries() {
     refresh();
-    std::map<std::string, std::int32_t> all = values_;
+    std::map<std::string, std::int32_t> all;
+    if (!link_ || readRows(link_->rows, all) != SQLITE_DONE) all = values_;
     for (const auto& [key, change] : unsaved_) all[key] = change.applyTo(all[key]);
     return all;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "KeyValueStore.h"
@@ -55,7 +56,9 @@ class SqliteStore final : public KeyValueStore {
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     // Served from memory while the file is unchanged: a read costs one look at the file's
-    // version number, and the rows are read again only after another connection committed.
+    // version number, and a row is read from the file the first time it is asked for after
+    // another connection committed (or since the start). A row that cannot be read then reads
+    // as 0 this time.
     std::int32_t read(const std::string& key) override;
     // Committed (synchronous=FULL) before it returns. When a commit fails, the file is opened
     // again and the commit tried once more, which cures a file replaced or a folder removed
@@ -84,8 +87,10 @@ class SqliteStore final : public KeyValueStore {
 
     SqliteStore(std::unique_ptr<Link> link, std::filesystem::path file,
                 std::map<std::string, std::int32_t> values, std::ostream& diagnostics);
-    // Reads the rows again when another connection has committed since the last look.
+    // Forgets the rows read when another connection has committed since the last look.
     void refresh();
+    // What the file holds for `key`, from memory when read since the last refresh.
+    std::int32_t committed(const std::string& key);
     // Commits every value not saved yet; false at the first that fails.
     bool saveUnsaved();
     // Runs `commit`; when it fails, opens the file again and runs it once more.
@@ -95,7 +100,10 @@ class SqliteStore final : public KeyValueStore {
 
     std::unique_ptr<Link> link_;  // null after a reopen that failed
     std::filesystem::path file_;
-    std::map<std::string, std::int32_t> values_;    // the file's rows, as last read
+    // The file's rows as last read, and keys found missing, since another connection last
+    // committed: read one at a time, as the game asks for them.
+    std::map<std::string, std::int32_t> values_;
+    std::set<std::string> absent_;
     std::map<std::string, PendingChange> unsaved_;  // changed this run, not committed yet
     std::optional<std::int64_t> seenVersion_;
     std::string lastError_;  // why the last commit failed, and its SQLite result code

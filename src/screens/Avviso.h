@@ -15,7 +15,7 @@ GameObject* mostraAvviso(Engine& e, const std::string& nome, const std::string& 
 // A notice over every scene: once a run, from the first frame its cause holds, a caption for a
 // few seconds over whatever scene is up. It sits on an object that outlives scene loads; the
 // caption belongs to the scene on screen, so a new scene gets a fresh one, drawn over everything
-// that scene has built. D says when it is due (bool dovuto()), the caption object's name
+// that scene has built. D says when it is due (bool dovuto() const), the caption object's name
 // (kDidascalia), the key of what it says (kChiave, in the player's language) and its row (kRiga).
 template <class D>
 class Avviso : public BehaviourOf<D> {
@@ -27,7 +27,7 @@ class Avviso : public BehaviourOf<D> {
     void onUpdate() override {
         Engine& e = this->ctx();
         if (!mostrato) {
-            if (!static_cast<D&>(*this).dovuto()) return;
+            if (!static_cast<const D&>(*this).dovuto()) return;
             mostrato = true;
             resto = durata;
         }
@@ -39,6 +39,11 @@ class Avviso : public BehaviourOf<D> {
             return;
         }
         if (!didascalia) mostraAvviso(e, D::kDidascalia, testo(e.store(), D::kChiave), D::kRiga);
+    }
+
+    // A store fails only when written and the sound only when opened, which only frames do.
+    bool still() const override {
+        return mostrato ? resto <= 0 : !static_cast<const D&>(*this).dovuto();
     }
 
     void describe(FieldWriter& w) const override {

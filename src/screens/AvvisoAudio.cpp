@@ -2,7 +2,7 @@
 
 namespace mz {
 
-bool AvvisoAudio::dovuto() {
+bool AvvisoAudio::dovuto() const {
     return ctx().audioSilent();
 }
 

@@ -13,7 +13,7 @@ class AvvisoAudio final : public Avviso<AvvisoAudio> {
     static constexpr Chiave kChiave{"avviso.audio"};
     static constexpr int kRiga = 1;
 
-    bool dovuto();
+    bool dovuto() const;
 };
 
 }  // namespace mz

@@ -2,7 +2,7 @@
 
 namespace mz {
 
-bool AvvisoSalvataggio::dovuto() {
+bool AvvisoSalvataggio::dovuto() const {
     return ctx().store().savingFailed();
 }
 

@@ -15,7 +15,7 @@ class AvvisoSalvataggio final : public Avviso<AvvisoSalvataggio> {
     // What it says in Italian.
     static constexpr const char* kTesto = testoItaliano("avviso.salvataggio");
 
-    bool dovuto();
+    bool dovuto() const;
 };
 
 }  // namespace mz

@@ -24,6 +24,11 @@ void Interruttore::onUpdate() {
     mostraStato(binario, attivo());
 }
 
+bool Interruttore::still() const {
+    // The track's painting follows the value in the frame the value changes, as the knob starts.
+    return !manopola || nearlyThere(manopola->position(), attivo() ? acceso : spento);
+}
+
 void Interruttore::Cambia() {
     if (!suonaClic(ctx())) return;
     KeyValueStore& store = ctx().store();

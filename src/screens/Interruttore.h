@@ -24,6 +24,7 @@ class Interruttore final : public BehaviourOf<Interruttore> {
     void onCreate() override;
     // A tenth of the remaining way per frame, whatever the frame's duration.
     void onUpdate() override;
+    bool still() const override;
     // The click, then the option turned the other way.
     void Cambia();
     void describe(FieldWriter& w) const override;

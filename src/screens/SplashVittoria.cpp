@@ -26,6 +26,13 @@ void SplashVittoria::onUpdate() {
     }
 }
 
+bool SplashVittoria::still() const {
+    if (timer > 0) return false;
+    const Vec3 p = object().position();
+    if (!(p.y > static_cast<float>(ctx().screenHeight() / 2))) return true;
+    return p.z == 0 && nearlyThere(Vec2{p.x, p.y}, posizione);
+}
+
 void SplashVittoria::describe(FieldWriter& w) const {
     w.field("posizione", posizione);
     w.field("timer", timer);

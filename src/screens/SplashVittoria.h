@@ -15,6 +15,7 @@ class SplashVittoria final : public BehaviourOf<SplashVittoria> {
 
     void onStart() override;
     void onUpdate() override;
+    bool still() const override;
     void describe(FieldWriter& w) const override;
 };
 

@@ -47,6 +47,11 @@ void Statistiche::onUpdate() {
     object().setPosition({q.x, q.y, 0});
 }
 
+bool Statistiche::still() const {
+    const Vec3 p = object().position();
+    return p.z == 0 && nearlyThere(Vec2{p.x, p.y}, Vec2{posizione.x, posizione.y});
+}
+
 void Statistiche::chiudi() {
     if (!suonaClic(ctx())) return;
     if (!scurisci) return;

@@ -29,6 +29,7 @@ class Statistiche final : public BehaviourOf<Statistiche> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void chiudi();
     void describe(FieldWriter& w) const override;
 };

@@ -45,6 +45,10 @@ void SwitchM::CambiaM() {
     store.write(chiavi::SwitchM, nuovo);
 }
 
+bool SwitchM::still() const {
+    return !ombraM || nearlyThere(ombraM->position(), switchM != 0 ? ombraMno : ombraMsi);
+}
+
 void SwitchM::describe(FieldWriter& w) const {
     w.field("switchM", switchM);
     w.field("ombraMsi", ombraMsi);

@@ -19,6 +19,7 @@ class SwitchM final : public BehaviourOf<SwitchM> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void CambiaM();
     void describe(FieldWriter& w) const override;
 };

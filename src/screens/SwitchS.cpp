@@ -32,6 +32,10 @@ void SwitchS::CambiaS() {
     store.write(chiavi::SwitchS, nuovo);
 }
 
+bool SwitchS::still() const {
+    return !ombraS || nearlyThere(ombraS->position(), switchS != 0 ? ombraSno : ombraSsi);
+}
+
 void SwitchS::describe(FieldWriter& w) const {
     w.field("switchS", switchS);
     w.field("ombraSsi", ombraSsi);

@@ -19,6 +19,7 @@ class SwitchS final : public BehaviourOf<SwitchS> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void CambiaS();
     void describe(FieldWriter& w) const override;
 };

@@ -62,12 +62,11 @@ std::vector<GameObject*> Tastiera::aggiorna(bool chiesto) {
     return bottoni;
 }
 
-void Tastiera::posaAnello() {
-    auto* anello = object().get<UiImage>();
-    if (!anello) return;
+Tastiera::Anello Tastiera::anello() const {
+    Anello a;
     // Only for the player at the keys: a pointer's player sees no ring.
-    anello->enabled = fuoco && ctx().keyboardInUse();
-    if (!anello->enabled) return;
+    a.mostrato = fuoco && ctx().keyboardInUse();
+    if (!a.mostrato) return a;
     // Around what the button draws (its plate), not the larger place a finger may press.
     const UiImage* piatto = fuoco->get<UiImage>();
     const Vec2 size = piatto ? piatto->size : fuoco->get<UiButton>()->size;
@@ -75,9 +74,35 @@ void Tastiera::posaAnello() {
     const Vec2 misura{std::abs(size.x * s.x), std::abs(size.y * s.y)};
     const float bordo = margine * std::min(misura.x, misura.y);
     const Vec2 c = centro(*fuoco);
-    object().setPosition({c.x, c.y, 0});
+    a.posizione = {c.x, c.y, 0};
     // Its own scale stays 1, so its size is what it shows.
-    anello->size = {misura.x + 2 * bordo, misura.y + 2 * bordo};
+    a.misura = {misura.x + 2 * bordo, misura.y + 2 * bordo};
+    return a;
+}
+
+void Tastiera::posaAnello() {
+    auto* immagine = object().get<UiImage>();
+    if (!immagine) return;
+    const Anello a = anello();
+    immagine->enabled = a.mostrato;
+    if (!a.mostrato) return;
+    object().setPosition(a.posizione);
+    immagine->size = a.misura;
+}
+
+bool Tastiera::still() const {
+    // What aggiorna() would do now: nothing, when the focus is still within reach (or there is
+    // none to find) and the ring lies as it would lay it.
+    if (fuoco || ctx().keyboardInUse()) {
+        const std::vector<GameObject*> bottoni = raggiungibili();
+        // A focus lands by itself only where the screen lets it (daSolo).
+        if (fuoco ? !tra(bottoni, fuoco) : daSolo && !bottoni.empty()) return false;
+    }
+    const auto* immagine = object().get<UiImage>();
+    if (!immagine) return true;
+    const Anello a = anello();
+    if (immagine->enabled != a.mostrato) return false;
+    return !a.mostrato || (object().position() == a.posizione && immagine->size == a.misura);
 }
 
 void Tastiera::onCreate() {

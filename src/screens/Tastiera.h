@@ -27,6 +27,7 @@ class Tastiera final : public BehaviourOf<Tastiera> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     bool onKey(Key key) override;
     void describe(FieldWriter& w) const override;
 
@@ -45,6 +46,13 @@ class Tastiera final : public BehaviourOf<Tastiera> {
     // the screen lets one land by itself, or when `chiesto`: the player moves the ring); then
     // lays the ring. Returns the reachable buttons.
     std::vector<GameObject*> aggiorna(bool chiesto = false);
+    // Where the ring goes around the focus, and whether it shows.
+    struct Anello {
+        bool mostrato = false;
+        Vec3 posizione{0, 0, 0};
+        Vec2 misura{0, 0};
+    };
+    Anello anello() const;
     void posaAnello();
     void sposta(const std::vector<GameObject*>& bottoni, Key key);
 };

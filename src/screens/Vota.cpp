@@ -49,6 +49,14 @@ void Vota::onUpdate() {
     }
 }
 
+bool Vota::still() const {
+    if (tempo > 0) return false;
+    const Vec3 p = object().position();
+    const float mezzo = static_cast<float>(ctx().screenHeight() / 2);
+    if (!(p.y > mezzo || posizione.y > mezzo)) return true;
+    return p.z == 0 && nearlyThere(Vec2{p.x, p.y}, posizione);
+}
+
 bool Vota::congeda() {
     if (scurisci)
         if (auto* b = scurisci->get<mz::scurisci>()) b->attiva = false;

@@ -20,6 +20,7 @@ class Vota final : public BehaviourOf<Vota> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void Voto();
     void No();
     Sequence AspettaVoto();

@@ -22,6 +22,13 @@ void scurisci::onUpdate() {
     }
 }
 
+bool scurisci::still() const {
+    if (tempo > 0) return false;
+    const auto* img = object().get<UiImage>();
+    // Dark enough and meant to stay; fading out it switches itself off.
+    return !img || (attiva && img->color.a >= 0.7f);
+}
+
 void scurisci::describe(FieldWriter& w) const {
     w.field("attiva", attiva);
     w.field("tempo", tempo);

@@ -15,6 +15,7 @@ class scurisci final : public BehaviourOf<scurisci> {
     float tempo = 1;
 
     void onUpdate() override;
+    bool still() const override;
     void describe(FieldWriter& w) const override;
 };
 

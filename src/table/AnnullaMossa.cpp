@@ -81,6 +81,15 @@ void AnnullaMossa::onUpdate() {
     if (f >= 1) concludi();
 }
 
+bool AnnullaMossa::still() const {
+    if (animazione) return false;
+    if (const GestoreGioco* g = gestore(); g && g->vittoria && g->vittoria->activeSelf())
+        return false;
+    const bool si = possibile();
+    return (!bottone || bottone->enabled == si) &&
+           (!immagine || immagine->color.a == (si ? 1 : kAlfaSpento));
+}
+
 void AnnullaMossa::Annulla() {
     GestoreGioco* g = gestore();
     // As a card is pressed: only while the table is still and input open, and never under a

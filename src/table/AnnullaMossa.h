@@ -28,6 +28,7 @@ class AnnullaMossa final : public BehaviourOf<AnnullaMossa> {
     UiButton* bottone = nullptr;
 
     void onUpdate() override;
+    bool still() const override;
     void describe(FieldWriter& w) const override;
 
     // The button's handler.

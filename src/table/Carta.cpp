@@ -121,6 +121,14 @@ void Carta::onUpdate() {
     }
 }
 
+bool Carta::still() const {
+    const GameObject& o = object();
+    if (inizio || animazione) return false;
+    if (riposiziona && o.position() != posizione) return false;
+    const Quat q = o.rotation();
+    return quatFromEuler({q.x, q.y, rotazioneiniziale}) == q;
+}
+
 void Carta::onPress() {
     // A card still turning face-up or settling is not at rest yet: its place is not taken.
     if (inizio || !inputConsentito()) return;

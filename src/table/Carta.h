@@ -23,6 +23,7 @@ class Carta final : public BehaviourOf<Carta> {
 
     void onStart() override;
     void onUpdate() override;
+    bool still() const override;
     void onPress() override;
     void onDrag() override;
     void onRelease() override;

@@ -44,6 +44,7 @@ class GestoreGioco final : public BehaviourOf<GestoreGioco> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override { return !animazione; }
     void describe(FieldWriter& w) const override;
 
     // The end check: play goes on, or the game is lost, or won.

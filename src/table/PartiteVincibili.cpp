@@ -146,6 +146,11 @@ void PartiteVincibili::onUpdate() {
     if (ricerca.pronta(ctx().waitForBackground())) trovata(ricerca.futuro.get());
 }
 
+bool PartiteVincibili::still() const {
+    // The option changes only in a frame; a search under way is not still, on a thread too.
+    return inCerca == 0 && AiutiAttivi::leggi(ctx().store()).soloVincibili;
+}
+
 void PartiteVincibili::onDestroy() {
     ricerca.interrompi();
 }

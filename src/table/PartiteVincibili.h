@@ -39,6 +39,7 @@ class PartiteVincibili final : public BehaviourOf<PartiteVincibili> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void onDestroy() override;
     void describe(FieldWriter& w) const override;
 

@@ -69,6 +69,15 @@ void Riavvolgi::onUpdate() {
     }
 }
 
+bool Riavvolgi::still() const {
+    if (anima) return false;
+    if (!elimina) return true;
+    const Vec3 s = object().localScale();
+    // Swollen before it began, it waits so for good; shrunk to nothing, it fades, and then ends.
+    if (s.x >= 2 && !grande) return true;
+    return grande && s.x <= 0 && !object().get<Sprite>();
+}
+
 void Riavvolgi::onPress() {
     auto* gestore = gestoregioco ? gestoregioco->get<GestoreGioco>() : nullptr;
     if (!gestore) return;

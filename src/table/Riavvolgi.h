@@ -33,6 +33,7 @@ class Riavvolgi final : public BehaviourOf<Riavvolgi> {
 
     void onCreate() override;
     void onUpdate() override;
+    bool still() const override;
     void onPress() override;
     void describe(FieldWriter& w) const override;
 };

@@ -218,6 +218,15 @@ void Suggerimento::onUpdate() {
     }
 }
 
+bool Suggerimento::still() const {
+    const GestoreGioco* g = gestore();
+    if (!g) return true;
+    if (g->vittoria && g->vittoria->activeSelf()) return false;
+    if (immagine && immagine->color.a != (stato_ == Stato::Cerca ? kAlfaCerca : 1)) return false;
+    // A search under way, a mark that glows and words that wait to go all change with time.
+    return stato_ == Stato::Nessuno;
+}
+
 void Suggerimento::onDestroy() {
     ricerca.interrompi();
 }

@@ -70,6 +70,7 @@ class Suggerimento final : public BehaviourOf<Suggerimento> {
     std::optional<regole::Azione> azione() const { return azione_; }
 
     void onUpdate() override;
+    bool still() const override;
     void onDestroy() override;
     void describe(FieldWriter& w) const override;
 

@@ -25,6 +25,7 @@ class TastieraTavolo final : public BehaviourOf<TastieraTavolo> {
     std::int32_t meta = -1;                 // the pile it is being taken to; -1: not yet
 
     void onUpdate() override;
+    bool still() const override { return presa < 0; }
     bool onKey(Key key) override;
     void onDestroy() override;
     void describe(FieldWriter& w) const override;

@@ -259,6 +259,17 @@ void truncatedStore(const fs::path& file, std::uintmax_t keep) {
 
 const char* const kOurTable = "CREATE TABLE chiavi (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
 
+// A store far larger than any the game makes, as something else might fill one: `rows` rows
+// besides two of the game's keys.
+void largeStore(const fs::path& file, int rows) {
+    runSql(file,
+           std::string(kOurTable) +
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+               std::to_string(rows) +
+               ") INSERT INTO chiavi SELECT printf('riga%07d', i), i FROM n;"
+               "INSERT INTO chiavi VALUES ('Mazzo', 2), ('GDPR', 1);");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStoreTest,
     ::testing::Values(
@@ -285,6 +296,22 @@ INSTANTIATE_TEST_SUITE_P(
                        runSql(f,
                               "CREATE TABLE chiavi (key TEXT, value INTEGER NOT NULL);"
                               "INSERT INTO chiavi VALUES ('Mazzo', 1), ('Mazzo', 2);");
+                   }},
+        // What only the full check finds, which every store of the game's size gets.
+        DamageCase{"IndexNotMatchingItsRows",
+                   [](const fs::path& f) {
+                       runSql(f, std::string(kOurTable) +
+                                     "INSERT INTO chiavi VALUES ('Mazzo', 1), ('GDPR', 1);"
+                                     "CREATE INDEX valori ON chiavi(value);"
+                                     "PRAGMA writable_schema = ON;"
+                                     "UPDATE sqlite_master SET sql = 'CREATE INDEX valori ON "
+                                     "chiavi(key)' WHERE name = 'valori';");
+                   }},
+        // A large one gets the quick check, which still reads every page.
+        DamageCase{"LargeAndTruncated",
+                   [](const fs::path& f) {
+                       largeStore(f, 60000);
+                       fs::resize_file(f, fs::file_size(f) - 20 * 4096);
                    }},
         DamageCase{"ColumnWithoutDefault",
                    [](const fs::path& f) {
@@ -821,6 +848,25 @@ TEST_F(SqliteStoreTest, ReadsSeeWhatAnotherCopyWrote) {
     runSql(file, "UPDATE chiavi SET value = 9 WHERE key = 'Mazzo'");
     EXPECT_EQ(first->read("Mazzo"), 9) << "and what any other program committed";
     EXPECT_EQ(diagnostics.str(), "");
+}
+
+// Something else filled the file with many rows: it is opened on the quick check and its rows are
+// read as the game asks for them, and it is used as any other.
+TEST_F(SqliteStoreTest, ALargeStoreIsUsedAsAnyOther) {
+    fs::create_directories(folder);
+    largeStore(file, 60000);
+    ASSERT_GT(fs::file_size(file), 256u * 4096) << "no larger than the stores checked whole";
+    auto store = open();
+    ASSERT_NE(asSqlite(store), nullptr) << diagnostics.str();
+    EXPECT_EQ(store->read("Mazzo"), 2);
+    EXPECT_EQ(store->read("riga0012345"), 12345);
+    EXPECT_EQ(store->read("SwitchM"), 0);
+    store->write("SwitchM", 1);
+    EXPECT_EQ(store->increment("Mazzo"), 3);
+    EXPECT_EQ(open()->read("SwitchM"), 1);
+    EXPECT_EQ(asSqlite(store)->entries().size(), 60003u);
+    EXPECT_EQ(diagnostics.str(), "");
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 class OtherStore final : public KeyValueStore {

@@ -112,6 +112,18 @@ TEST_F(ScurisciTest, ClearingFadesOutAndDeactivatesThenALaterShowingDarkensAtOnc
     EXPECT_GT(alpha(), 0) << "the delay was spent by the first showing";
 }
 
+TEST_F(ScurisciTest, ItIsStillOnlyOnceDarkAndMeantToStay) {
+    mostra();
+    frames(1);
+    EXPECT_FALSE(s->still()) << "its first second counts down";
+    seconds(1.1);
+    EXPECT_FALSE(s->still()) << "darkening";
+    seconds(1);
+    EXPECT_TRUE(s->still());
+    s->attiva = false;
+    EXPECT_FALSE(s->still()) << "cleared, it fades out";
+}
+
 // Cleared at one frame length and shown again at another, the backdrop must darken every time:
 // the clearing's last step overshoots 0, and a showing frame too short to climb back over it
 // would switch the backdrop straight off again.

@@ -245,6 +245,8 @@ export async function launch({ profile = undefined, extra = [] } = {}) {
   return {
     connection,
     profile: dir,
+    // The browser's first process, the parent of its others.
+    pid: child.pid,
     // A new tab, attached, with its console heard. In a window of its own (`newWindow`) it is
     // visible, and runs its frames, beside the others; otherwise only the last one does.
     async tab({ newWindow = false } = {}) {

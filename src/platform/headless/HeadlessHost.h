@@ -27,7 +27,10 @@ class HeadlessAudio final : public AudioDevice {
     void play(int sourceId, const AudioClip* clip, bool loop, float volume) override;
     void stop(int sourceId) override { playing_.erase(sourceId); }
     bool isPlaying(int sourceId) const override;
-    void advance(double seconds) override { now_ += seconds; }
+    // Time passes; sounds that have ended are forgotten.
+    void advance(double seconds) override;
+    // Sounds still held: those playing, and any that ended since time last passed.
+    size_t voices() const { return playing_.size(); }
 
   private:
     struct Voice {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -82,8 +83,14 @@ SdlApp::SdlLibrary::SdlLibrary() {
     // A phone's Back button comes to the game as a key, the screen's way back, instead of
     // leaving the app behind the player's back.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+    // The game takes no typed text, so X's table of compose sequences is of no use to it, and
+    // reading it (half a megabyte under a UTF-8 locale) took a fifth of the time to the first
+    // frame. Only while SDL starts: what the game opens later (a browser) keeps the player's.
+    const bool composing = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composing) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!composing) unsetenv("XCOMPOSEFILE");
+    if (started != 0) throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
 }
 
 SdlApp::SdlLibrary::~SdlLibrary() {
@@ -444,6 +451,8 @@ void SdlApp::run(long long maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 deadline = last;
     long long frames = 0;
+    // A run of so many frames (a test, a measurement) steps every one of them.
+    const bool mayRest = maxFrames < 0;
     while (maxFrames < 0 || frames < maxFrames) {
         if (!pumpEvents()) break;
         if (!visible_) {
@@ -452,6 +461,35 @@ void SdlApp::run(long long maxFrames) {
             if (SDL_WaitEventTimeout(&e, 250)) handle(e);
             last = deadline = SDL_GetPerformanceCounter();
             continue;
+        }
+        if (mayRest && engine_->atRest()) {
+            // No frame until something can change: an event, or the next sequence's time, which
+            // is as far from the last frame's start as it is from its game time.
+            const double wake = engine_->restsUntil() - engine_->gameTime();
+            const double fromLast = (SDL_GetPerformanceCounter() - last) / ticksPerSecond;
+            int ms = -1;
+            if (std::isfinite(wake))
+                ms = static_cast<int>(std::clamp(std::ceil((wake - fromLast) * 1000), 0.0, 1e9));
+            // While the window manager may still frame the window, look again now and then.
+            if (fitting_ && (ms < 0 || ms > 50)) ms = 50;
+            // And the sound device closes once it has been quiet a while.
+            if (const int quiet = audio_.quiet(); quiet >= 0 && (ms < 0 || quiet < ms)) ms = quiet;
+            if (ms != 0) {
+                SDL_Event e;
+                const bool woken = SDL_WaitEventTimeout(&e, ms) != 0;
+                const Uint64 woke = SDL_GetPerformanceCounter();
+                const int fps = engine_->targetFrameRate();
+                const double away = (woke - last) / ticksPerSecond;
+                // The frame after the rest is an ordinary one; the rest of the time passed
+                // without frames, as the skipped ones would have changed nothing.
+                const double frame =
+                    std::min(away, fps > 0 ? 1.0 / fps : static_cast<double>(engine_->deltaTime()));
+                engine_->rest(away - frame);
+                last = woke - static_cast<Uint64>(frame * ticksPerSecond);
+                deadline = woke;
+                if (woken) handle(e);
+                continue;
+            }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = static_cast<float>(std::min((now - last) / ticksPerSecond, 1.0 / 3.0));

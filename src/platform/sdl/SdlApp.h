@@ -33,8 +33,8 @@ WindowSize firstWindowSize(int usableWidth, int usableHeight, int decorationsWid
 // The game in a window: SDL, the window, sound, and an engine wired to them.
 //
 // Two ways to drive it: run() is the ordinary loop (real frame times, paced to the engine's target
-// frame rate, asleep while the window is hidden); a script runner calls pumpEvents() and
-// stepAndPresent(dt) itself, frame by frame, with the times it chooses.
+// frame rate, asleep while the window is hidden or the game at rest); a script runner calls
+// pumpEvents() and stepAndPresent(dt) itself, frame by frame, with the times it chooses.
 class SdlApp {
   public:
     struct Options {
@@ -64,6 +64,7 @@ class SdlApp {
 
     Engine& engine() { return *engine_; }
     SdlRenderer& renderer() { return *renderer_; }
+    SdlAudio& audio() { return audio_; }
 
     // Handles the pending window and input events; false once the app should end.
     bool pumpEvents();
@@ -74,7 +75,8 @@ class SdlApp {
     void redraw();
     // pumpEvents() then, if still running, stepAndPresent(dt); false once the app should end.
     bool frame(float dt);
-    // The ordinary loop until quit, or for `maxFrames` frames when that is not negative.
+    // The ordinary loop until quit, which runs no frames while the engine is at rest (see AT REST
+    // in Engine.h); or, when `maxFrames` is not negative, that many frames, each one stepped.
     void run(long long maxFrames = -1);
     // The end of the game, as the program leaves: the sounds stop and the engine goes (its
     // behaviours' last writes reach the store), and nothing else is taken down. The program

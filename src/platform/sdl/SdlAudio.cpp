@@ -9,6 +9,9 @@
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace mz {
 
@@ -47,6 +50,26 @@ class QuietAlsa {
 struct QuietAlsa {};
 #endif
 
+#ifdef __EMSCRIPTEN__
+// A page keeps its device and lets the browser's audio sleep: a device opened again would be a
+// new audio context, which a phone's browser keeps silent until the player's next gesture. The
+// page's own script wakes a sleeping context at every gesture anyway.
+// clang-format off
+EM_JS(void, mz_web_audio_sleep, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    if (a && a.state === 'running') a.suspend();
+});
+EM_JS(void, mz_web_audio_wake, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    if (a && a.state === 'suspended' && !document.hidden) a.resume();
+});
+EM_JS(int, mz_web_audio_running, (), {
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    return a && a.state === 'running' ? 1 : 0;
+});
+// clang-format on
+#endif
+
 // The loop a streamed clip's channel plays: a mixer buffer's worth of silence.
 constexpr int kSilenceFrames = 4096;
 std::int16_t silenceSamples[kSilenceFrames * AudioClip::kChannels] = {};
@@ -79,33 +102,49 @@ void streamInto(int, void* buffer, int bytes, void* data) {
 
 SdlAudio::SdlAudio(Ticks ticks) : ticks_(std::move(ticks)) {
     if (!ticks_) ticks_ = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
+    voices_.resize(kChannels);
     [[maybe_unused]] const QuietAlsa quiet{};
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::cerr << "mazzetti: no sound device, playing silently (" << SDL_GetError() << ")\n";
+            silent_ = true;
             return;
         }
         subsystemStarted_ = true;
     }
-    if (Mix_OpenAudio(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
+    if (!open()) {
         std::cerr << "mazzetti: no sound device, playing silently (" << Mix_GetError() << ")\n";
+        silent_ = true;
         return;
     }
-    open_ = true;
-    Mix_AllocateChannels(kChannels);
-    voices_.resize(kChannels);
     silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silenceSamples), sizeof silenceSamples);
 }
 
 SdlAudio::~SdlAudio() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        // Quick-loaded chunks do not own their samples: freeing them leaves the clips alone.
-        for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
-        if (silence_) Mix_FreeChunk(silence_);
-        Mix_CloseAudio();
-    }
+    close();
+    // Quick-loaded chunks do not own their samples: freeing them leaves the clips alone.
+    for (auto& [clip, c] : chunks_) Mix_FreeChunk(c.chunk);
+    if (silence_) Mix_FreeChunk(silence_);
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::open() {
+    // Opened again after a quiet spell too: ALSA's lines are kept quiet each time.
+    [[maybe_unused]] const QuietAlsa quiet{};
+    if (Mix_OpenAudio(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0)
+        return false;
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    lastSounded_ = ticks_();
+    return true;
+}
+
+void SdlAudio::close() {
+    if (!open_) return;
+    haltAll();
+    // The chunks are the clips' samples, not the device's: they stay for the next opening.
+    Mix_CloseAudio();
+    open_ = false;
 }
 
 void SdlAudio::haltAll() {
@@ -114,6 +153,41 @@ void SdlAudio::haltAll() {
     for (Voice& v : voices_) v = Voice{};
     channelOf_.clear();
     silentVoices_.clear();
+}
+
+int SdlAudio::quiet() {
+    if (!open_) return -1;
+    const std::uint32_t now = ticks_();
+#ifdef __EMSCRIPTEN__
+    if (asleep_) {
+        if (!mz_web_audio_running()) return -1;
+        // Woken by the page (a gesture, the page shown again): quiet from now on.
+        asleep_ = false;
+        lastSounded_ = now;
+    }
+#endif
+    std::uint32_t longest = 0;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!busy(ch)) continue;
+        const Voice& v = voices_[ch];
+        // A loop, or a stream, whose end the mixer's thread alone knows.
+        if (v.loop || v.streaming) return -1;
+        longest = std::max(longest, v.endsMs - std::min(v.endsMs, now) + 1);
+    }
+    if (longest > 0) {
+        lastSounded_ = now;
+        return static_cast<int>(longest + kQuietMs);
+    }
+    const std::uint32_t since = now - lastSounded_;
+    if (since < kQuietMs) return static_cast<int>(kQuietMs - since);
+#ifdef __EMSCRIPTEN__
+    haltAll();
+    mz_web_audio_sleep();
+    asleep_ = true;
+#else
+    close();
+#endif
+    return -1;
 }
 
 Mix_Chunk* SdlAudio::chunkFor(const AudioClip& clip) {
@@ -163,7 +237,17 @@ int SdlAudio::freeChannel() {
 void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume) {
     stop(sourceId);
     if (!clip) return;
-    if (!open_) {
+    if (!silent_ && !open_ && !open()) {
+        std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
+        silent_ = true;
+    }
+#ifdef __EMSCRIPTEN__
+    if (asleep_) {
+        mz_web_audio_wake();
+        asleep_ = false;
+    }
+#endif
+    if (silent_) {
         silentVoices_[sourceId] = SilentVoice{ticks_(), clip->seconds(), loop};
         return;
     }
@@ -191,7 +275,11 @@ void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume
         return;
     }
     Mix_Volume(ch, static_cast<int>(SDL_clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
-    voices_[ch] = Voice{sourceId, chunk, ++plays_, std::move(streaming)};
+    const std::uint32_t now = ticks_();
+    lastSounded_ = now;
+    voices_[ch] = Voice{sourceId, chunk,
+                        ++plays_, std::move(streaming),
+                        loop,     now + static_cast<std::uint32_t>(clip->seconds() * 1000)};
     channelOf_[sourceId] = ch;
 }
 
@@ -207,7 +295,7 @@ void SdlAudio::stop(int sourceId) {
 }
 
 bool SdlAudio::isPlaying(int sourceId) const {
-    if (!open_) {
+    if (silent_) {
         auto it = silentVoices_.find(sourceId);
         if (it == silentVoices_.end()) return false;
         const SilentVoice& v = it->second;

@@ -88,6 +88,7 @@ class SdlRenderer final : public Renderer {
     // picture as it is, and drewLastFrame() says so (the window need not be presented again).
     void draw(Engine& engine) override;
     bool drewLastFrame() const { return drew_; }
+    bool settled() const override { return valid_ && !holding_ && !borrowed_ && !animated_; }
     // The next draw() draws whatever it finds (the window was uncovered, a screenshot is due).
     void invalidate() { valid_ = false; }
     // At most this long painting new pictures in one draw() (0, the default: no limit), for a

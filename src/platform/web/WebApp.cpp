@@ -1,8 +1,10 @@
 #include "WebApp.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mz {
 
@@ -27,6 +29,15 @@ SdlApp::Options sdlOptions(const WebApp::Options& o) {
     return s;
 }
 
+// The table's deck is shown at three sizes (lying, turning up, dragged), 12 to 16 MB a size on a
+// phone's screen: with the scenes' own pictures they pass PaintAhead's usual 48 MB, and a slow
+// phone would then paint a dragged or turning card's face in the frame that shows it.
+PaintAhead::Options aheadOptions() {
+    PaintAhead::Options o;
+    o.mostBytes = 72u << 20;
+    return o;
+}
+
 // When each frame began, ended its own work and ended, and what work it did, for the page's
 // frame figures (web/pagina.js): a slow frame is told by what it was busy with.
 EM_JS(void, mz_web_frame,
@@ -38,7 +49,7 @@ EM_JS(int, mz_web_paused, (), { return Module.mzPagina.inPausa ? 1 : 0; });
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
-    : sdl_(store, sdlOptions(options)), options_(options) {
+    : sdl_(store, sdlOptions(options)), options_(options), ahead_(aheadOptions()) {
     sdl_.renderer().setPaintBudget(options.paintBudgetMs);
     for (const auto& set : options.pictureSets) ahead_.addSet(set);
     // The scene is asked as each picture is painted: the first frame of a scene paints its
@@ -55,6 +66,8 @@ void WebApp::run(Turn turn, Slice between, std::function<void()> ended) {
     between_ = std::move(between);
     ended_ = std::move(ended);
     lastStep_ = emscripten_get_now();
+    // Whatever reaches SDL's queue (the page's input and window events) wakes a resting page.
+    if (options_.rests) SDL_AddEventWatch(eventThunk, this);
     // 0 frames a second: the browser's own pace (requestAnimationFrame), which stops in a
     // hidden page. 1: main()'s objects stay, as it never returns.
     emscripten_set_main_loop_arg(frameThunk, this, 0, 1);
@@ -64,9 +77,49 @@ void WebApp::frameThunk(void* self) {
     static_cast<WebApp*>(self)->frame();
 }
 
+void WebApp::timerThunk(void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    app->timer_ = 0;
+    app->wake();
+}
+
+int WebApp::eventThunk(void* self, SDL_Event*) {
+    static_cast<WebApp*>(self)->wake();
+    return 0;
+}
+
+void WebApp::wake() {
+    if (!resting_ || over_) return;
+    resting_ = false;
+    woken_ = true;
+    if (timer_) emscripten_clear_timeout(timer_);
+    timer_ = 0;
+    emscripten_resume_main_loop();
+}
+
+void WebApp::sleep(double now) {
+    resting_ = true;
+    emscripten_pause_main_loop();
+    // The next wait's end is as far from the last step as it is from its game time.
+    double ms = -1;
+    const double wait = engine().restsUntil() - engine().gameTime();
+    if (std::isfinite(wait)) ms = std::max(0.0, wait * 1000 - (now - lastStep_));
+    // And the sound, to sleep once quiet a while.
+    if (const int quiet = sdl_.audio().quiet(); quiet >= 0 && (ms < 0 || quiet < ms)) ms = quiet;
+    if (ms >= 0) timer_ = emscripten_set_timeout(timerThunk, ms, this);
+}
+
 void WebApp::frame() {
     if (over_) return;
     const double start = emscripten_get_now();
+    if (woken_) {
+        // Back from a rest: the time asleep passes without frames, then an ordinary frame.
+        woken_ = false;
+        const double away = (start - lastStep_) / 1000;
+        const double ordinary = std::min(away, static_cast<double>(engine().deltaTime()));
+        if (away > ordinary && engine().atRest()) engine().rest(away - ordinary);
+        lastStep_ = start - ordinary * 1000;
+    }
     if (!sdl_.pumpEvents()) {
         end();
         return;
@@ -102,12 +155,12 @@ void WebApp::frame() {
         ++slices;
     // A frame that is waiting for its own pictures paints nothing else.
     const double left = options_.frameBudgetMs - (emscripten_get_now() - start);
+    bool aheadLeft = true;
     if (!more && !sdl_.renderer().holding() && left > 0) {
         // Counted as a slice when there was something to paint.
         const long long was = sdl_.renderer().stats().picturesPaintedAhead;
-        if (sdl_.renderer().paintAhead(engine().pictures(), left) ||
-            sdl_.renderer().stats().picturesPaintedAhead != was)
-            ++slices;
+        aheadLeft = sdl_.renderer().paintAhead(engine().pictures(), left);
+        if (aheadLeft || sdl_.renderer().stats().picturesPaintedAhead != was) ++slices;
     }
     const SdlRenderer::Stats& after = sdl_.renderer().stats();
     const long long ahead = after.picturesPaintedAhead - before.picturesPaintedAhead;
@@ -115,6 +168,7 @@ void WebApp::frame() {
                  static_cast<int>(after.picturesRasterised - before.picturesRasterised - ahead),
                  static_cast<int>(after.textsRendered - before.textsRendered), slices,
                  static_cast<int>(ahead), static_cast<double>(sdl_.renderer().cachedBytes()));
+    if (options_.rests && !more && !aheadLeft && engine().atRest()) sleep(emscripten_get_now());
 }
 
 void WebApp::end() {

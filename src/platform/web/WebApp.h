@@ -16,6 +16,10 @@ namespace mz {
 // first the work given to run(), then painting ahead the pictures the game will likely show next.
 // A hidden page does nothing (the browser runs no frames for it); time spent hidden or held is
 // not game time.
+// When the engine is at rest and no work waits between frames, the page asks the browser for no
+// more frames (see AT REST in Engine.h) until an event reaches SDL (input, a resize, the page
+// hidden or shown), the next sequence's wait ends, the sound is due to sleep (SdlAudio::quiet),
+// or the page calls wake(); the time it slept passes as a rest.
 class WebApp {
   public:
     struct Options {
@@ -29,6 +33,8 @@ class WebApp {
         std::function<void()> firstPresent;
         // Pictures always shown at one size together (a deck), painted ahead as one.
         std::vector<std::vector<std::string>> pictureSets;
+        // Sleeps while at rest; a script, whose frames last what it says, never does.
+        bool rests = true;
     };
     // One frame's own work, with the frame's length in seconds (a third of a second at most):
     // steps the game (through sdl()), or plays a turn of a script. False once the page's work is
@@ -47,11 +53,18 @@ class WebApp {
     // in what time the frame leaves, and `ended` once, when a turn says the work is over or the
     // game quits. Whatever main() made stays alive.
     void run(Turn turn, Slice between, std::function<void()> ended);
+    // Frames again from the next one the browser gives, if the page was resting.
+    void wake();
+    bool resting() const { return resting_; }
 
   private:
     static void frameThunk(void* self);
+    static void timerThunk(void* self);
+    static int eventThunk(void* self, SDL_Event* e);
     void frame();
     void end();
+    // No more frames until woken (see above).
+    void sleep(double now);
 
     SdlApp sdl_;
     Options options_;
@@ -61,6 +74,9 @@ class WebApp {
     std::function<void()> ended_;
     double lastStep_ = 0;  // ms, the browser's clock
     bool over_ = false;
+    bool resting_ = false;
+    bool woken_ = false;  // the next frame comes after a rest
+    long timer_ = 0;
 };
 
 }  // namespace mz

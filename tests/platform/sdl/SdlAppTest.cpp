@@ -272,6 +272,146 @@ TEST_F(SdlAppDummy, WithoutAGpuTheWindowDrawsWithTheSoftwareRendererInPart) {
     EXPECT_GT(app->renderer().stats().framesDrawnInPart, 0);
 }
 
+// The ordinary loop, run(), which rests while the engine does: on SDL's dummy driver, and on a
+// real X server (ctest's mazzetti_window_rest runs these under Xvfb with the x11 driver), where
+// a resting loop really sleeps in the server's socket. Events come from SDL's timer thread, as
+// a window's do from outside; the bounds on frames are far from what a loop stepping every frame
+// would run (30 a second at least), whatever the machine's load.
+class Ticchettio final : public BehaviourOf<Ticchettio> {
+  public:
+    static constexpr const char* kTypeName = "Ticchettio";
+    static const SequenceTable<Ticchettio>& sequences() {
+        static const SequenceTable<Ticchettio> t{{"Sveglia", &Ticchettio::Sveglia}};
+        return t;
+    }
+    int daMuovere = 0;  // frames it still moves for
+    int aggiornamenti = 0;
+    double svegliato = -1;
+    void onUpdate() override {
+        ++aggiornamenti;
+        if (daMuovere > 0) {
+            --daMuovere;
+            object().translate({0.01f, 0, 0});
+        }
+    }
+    bool still() const override { return daMuovere == 0; }
+    Sequence Sveglia() {
+        co_await wait(0.25);
+        svegliato = ctx().gameTime();
+        ctx().quit();
+    }
+};
+
+class SdlAppRest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // A real server's driver when the test is run so; SDL's dummy one otherwise.
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        try {
+            app = std::make_unique<SdlApp>(store);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no window: " << e.what();
+        }
+        Engine& e = app->engine();
+        GameObject* plate = e.create("Piatto");
+        plate->add<Sprite>(Picture{"piatto"}, Vec2{2, 2});
+        e.pictures().add("piatto", [](cairo_t* cr, double, double) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        });
+        tic = plate->add<Ticchettio>();
+        GameObject* button = e.create("Bottone");
+        button->setPosition({270, 100, 0});
+        button->add<UiButton>(
+            [this] {
+                ++clicks;
+                app->engine().quit();
+            },
+            Vec2{200, 80});
+    }
+    void TearDown() override {
+        for (SDL_TimerID t : timers) SDL_RemoveTimer(t);
+        app.reset();
+    }
+    // Pushes `e` from SDL's timer thread after `ms`.
+    void later(Uint32 ms, SDL_Event e) {
+        pending.push_back(std::make_unique<SDL_Event>(e));
+        timers.push_back(SDL_AddTimer(
+            ms,
+            [](Uint32, void* p) -> Uint32 {
+                SDL_PushEvent(static_cast<SDL_Event*>(p));
+                return 0;
+            },
+            pending.back().get()));
+    }
+    static SDL_Event quitEvent() {
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        return q;
+    }
+    // The loop until it ends, or a safety net pushes a quit after `ms`.
+    long long runFor(Uint32 ms) {
+        later(ms, quitEvent());
+        const long long before = app->engine().frameNumber();
+        app->run();
+        return app->engine().frameNumber() - before;
+    }
+
+    MemoryStore store;
+    std::unique_ptr<SdlApp> app;
+    Ticchettio* tic = nullptr;
+    int clicks = 0;
+    std::vector<std::unique_ptr<SDL_Event>> pending;
+    std::vector<SDL_TimerID> timers;
+};
+
+TEST_F(SdlAppRest, AStillSceneRunsNoFramesUntilTheLoopIsWoken) {
+    const long long frames = runFor(600);
+    EXPECT_GE(frames, 1) << "the first frame, which draws the scene";
+    EXPECT_LE(frames, 3) << "a still scene at rest for 0.6 s";
+    EXPECT_TRUE(app->renderer().settled());
+}
+
+TEST_F(SdlAppRest, InputWakesItAndIsHandledInTheFrameAfter) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.state = SDL_PRESSED;
+    down.button.x = 270;
+    down.button.y = 960 - 100;
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.state = SDL_RELEASED;
+    later(300, down);
+    later(320, up);
+    const long long frames = runFor(5000);
+    EXPECT_EQ(clicks, 1) << "the click ends the loop well before the safety net";
+    EXPECT_LE(frames, 6);
+    // Game time kept up with the wall clock through the rest, with no frame as long as the rest.
+    EXPECT_GE(app->engine().gameTime(), 0.3 - 0.05);
+    EXPECT_LE(app->engine().deltaTime(), 1.0f / 10);
+}
+
+TEST_F(SdlAppRest, ASequencesWaitWakesItOnTime) {
+    tic->startSequence("Sveglia");
+    const Uint64 start = SDL_GetTicks64();
+    const long long frames = runFor(5000);
+    const Uint64 took = SDL_GetTicks64() - start;
+    ASSERT_GE(tic->svegliato, 0) << "the wait's end quits before the safety net";
+    EXPECT_GE(tic->svegliato, 0.25);
+    EXPECT_GE(took, 240u) << "it slept through the wait, not past nor short of it";
+    EXPECT_LE(frames, 5);
+}
+
+TEST_F(SdlAppRest, WhatMovesIsSteppedEveryFrameThenItRests) {
+    tic->daMuovere = 8;
+    const long long frames = runFor(800);
+    EXPECT_EQ(tic->daMuovere, 0);
+    EXPECT_GE(tic->aggiornamenti, 8);
+    EXPECT_LE(frames, 8 + 3) << "once still, it rests";
+}
+
 TEST(SdlRendererChoice, GlDriversThatDrawOnTheCpuAreKnownByName) {
     const struct {
         const char* name;

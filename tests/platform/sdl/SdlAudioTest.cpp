@@ -150,6 +150,42 @@ TEST_F(SdlAudioMixer, AStreamedClipIsReadAsItPlaysEndsAtItsEndAndLoopsFromItsSta
     EXPECT_TRUE(audio->isPlaying(3));
 }
 
+// Quiet for a while, the device closes (its thread would wake at every buffer for nothing), and
+// the next sound opens it again; a loop keeps it open.
+TEST(SdlAudioQuiet, TheDeviceClosesWhenQuietAndOpensForTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::uint32_t now = 1000;
+    SdlAudio audio([&now] { return now; });
+    if (audio.silent()) GTEST_SKIP() << "the dummy audio driver did not open";
+    const AudioClip clip = tone("breve", 0.03);
+    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_EQ(audio.quiet(), static_cast<int>(SdlAudio::kQuietMs));
+    now += SdlAudio::kQuietMs - 1;
+    EXPECT_EQ(audio.quiet(), 1);
+    EXPECT_TRUE(audio.deviceOpen());
+    now += 1;
+    EXPECT_EQ(audio.quiet(), -1);
+    EXPECT_FALSE(audio.deviceOpen());
+
+    audio.play(1, &clip, false, 1);
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(1));
+    // While it sounds, the device waits at least for its end and a quiet after it.
+    EXPECT_GE(audio.quiet(), static_cast<int>(SdlAudio::kQuietMs));
+    const Uint64 giveUp = SDL_GetTicks64() + 5000;
+    while (audio.isPlaying(1) && SDL_GetTicks64() < giveUp) SDL_Delay(5);
+    ASSERT_FALSE(audio.isPlaying(1));
+    now += SdlAudio::kQuietMs + 100;
+    EXPECT_EQ(audio.quiet(), -1);
+    EXPECT_FALSE(audio.deviceOpen());
+
+    audio.play(2, &clip, true, 1);
+    now += 10 * SdlAudio::kQuietMs;
+    EXPECT_EQ(audio.quiet(), -1) << "a loop sounds for as long as it likes";
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying(2));
+}
+
 // No device: sources last their clip's length on the clock the test turns.
 TEST(SdlAudioSilent, ASourceLastsItsClipsLengthOfWallClockTime) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
