@@ -137,6 +137,32 @@ BENCHMARK(BM_DragFrame)
     ->Args({1440, 2560})
     ->Unit(benchmark::kMillisecond);
 
+// The swaying card alone, its face and its shadow as a drag shows them, turned a little further
+// every frame on an empty output: what drawing a picture turned in the plane of the output costs.
+void BM_SwungCard(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Tavolo t(w, h, true, true);
+    mz::Engine& e = t.engine();
+    e.loadSceneNow("Prova");
+    for (const auto& root : e.roots()) root->setActive(false);
+    mz::GameObject* card = e.create("Carta");
+    card->add<mz::Sprite>(mz::Picture{"carta_napoletane_5S"}, mz::Vec2{2.2f, 3.5f});
+    card->setLocalScale({0.6f, 0.6f, 0.6f});
+    mz::GameObject* shadow = e.create("Ombra", card);
+    shadow->setLocalPosition({0.09f, -0.09f, 0});
+    shadow->add<mz::Sprite>(mz::Picture{"ombra_carta"}, mz::Vec2{2.2f, 3.5f})->order = -1;
+    long long k = 0;
+    for (int i = 0; i < 3; ++i) e.step(kDt);  // its own rasters
+    const long long swung = t.renderer()->stats().picturesSwung;
+    for (auto _ : state) {
+        card->setEulerAngles({0, 0, 2.0f * std::sin(static_cast<float>(++k) * 0.1f)});
+        e.step(kDt);
+    }
+    state.counters["swung"] = static_cast<double>(t.renderer()->stats().picturesSwung - swung) /
+                              static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SwungCard)->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
+
 // The game's update alone, as the headless runner steps it.
 void BM_FrameUpdateOnly(benchmark::State& state) {
     Tavolo t(540, 960, false);

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "DamageTracker.h"
 
@@ -150,6 +157,102 @@ SDL_Surface* Blitter::targetSurface() {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
+namespace {
+
+// x / 255 rounded down, for x up to 255 * 255 + 127, in each 16-bit lane of a word.
+constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+inline std::uint64_t div255(std::uint64_t x) {
+    return (x + 0x0001000100010001ull + ((x >> 8) & kLanes)) >> 8 & kLanes;
+}
+// A pixel 0xAARRGGBB spread into 16-bit lanes, and back.
+inline std::uint64_t spread(std::uint32_t p) {
+    const std::uint64_t q = p;
+    return (q & 0xff) | (q & 0xff00) << 8 | (q & 0xff0000) << 16 | (q & 0xff000000) << 24;
+}
+inline std::uint32_t gather(std::uint64_t q) {
+    return static_cast<std::uint32_t>((q & 0xff) | (q >> 8 & 0xff00) | (q >> 16 & 0xff0000) |
+                                      (q >> 24 & 0xff000000));
+}
+
+// One texel of colour `s` (its alpha `a`, colour and alpha modulation applied) over the pixel
+// `o`, as SDL_BLENDMODE_BLEND: each channel (s * a + o * (255 - a) + 127) / 255, and alpha
+// a + (o.a * (255 - a) + 127) / 255.
+inline std::uint32_t over(std::uint32_t s, std::uint32_t a, std::uint32_t o) {
+    // Alpha taken as 255 in the source makes its lane come out as a + o.a * (255 - a) / 255.
+    const std::uint64_t src = spread((s & 0x00ffffff) | 0xff000000u);
+    return gather(div255(src * a + spread(o) * (255 - a) + 0x007f007f007f007full));
+}
+
+// How many steps of `step` from `fraction` (both in 32.32 fixed point, fraction in [0, 1)) stay
+// within the same whole unit, the first included.
+inline std::int64_t run(std::int64_t fraction, std::int64_t step) {
+    constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    if (step == 0) return std::numeric_limits<std::int64_t>::max();
+    if (step < 0) return fraction / -step + 1;
+    return (kOne - 1 - fraction) / step + 1;
+}
+
+#if defined(__SSE2__)
+// Four texels over four pixels, unmodulated: the same arithmetic as over(), in 16-bit lanes.
+inline __m128i over4(__m128i s, __m128i o) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_set1_epi16(255);
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i round = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    auto half = [&](__m128i sh, __m128i oh) {
+        __m128i a = _mm_shufflelo_epi16(sh, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        sh = _mm_or_si128(sh, alphaLane);
+        __m128i x =
+            _mm_add_epi16(_mm_mullo_epi16(sh, a), _mm_mullo_epi16(oh, _mm_sub_epi16(lanes, a)));
+        x = _mm_add_epi16(x, round);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(o, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(o, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// n texels over n pixels, as SDL_BLENDMODE_BLEND with the colour and alpha modulation.
+void blendRun(const std::uint32_t* s, std::uint32_t* d, int n, SDL_Color c) {
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; k + 4 <= n; k += 4) {
+            const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+            auto* at = reinterpret_cast<__m128i*>(d + k);
+            // All four opaque: the texels themselves.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, opaque), opaque)) == 0xffff)
+                _mm_storeu_si128(at, s4);
+            else
+                _mm_storeu_si128(at, over4(s4, _mm_loadu_si128(at)));
+        }
+#endif
+        for (; k < n; ++k) {
+            const std::uint32_t a = s[k] >> 24;
+            if (a == 255)
+                d[k] = s[k];
+            else if (a != 0)
+                d[k] = over(s[k], a, d[k]);
+        }
+        return;
+    }
+    const std::uint32_t cr = c.r, cg = c.g, cb = c.b, ca = c.a;
+    for (int k = 0; k < n; ++k) {
+        const std::uint32_t t = s[k];
+        const std::uint32_t a = ((t >> 24) * ca + 127) / 255;
+        if (a == 0) continue;
+        const std::uint32_t r = ((t >> 16 & 0xff) * cr + 127) / 255;
+        const std::uint32_t g = ((t >> 8 & 0xff) * cg + 127) / 255;
+        const std::uint32_t b = ((t & 0xff) * cb + 127) / 255;
+        d[k] = over(r << 16 | g << 8 | b, a, d[k]);
+    }
+}
+
+}  // namespace
+
 bool Blitter::drawSwung(const Placed& p) {
     SDL_Surface* out = targetSurface();
     if (!out || (out->format->format != SDL_PIXELFORMAT_ARGB8888 &&
@@ -177,28 +280,56 @@ bool Blitter::drawSwung(const Placed& p) {
     const int by0 = std::max(box.y, static_cast<int>(std::floor(b.y)));
     const int bx1 = std::min(box.x + box.w, static_cast<int>(std::ceil(b.x + b.w)));
     const int by1 = std::min(box.y + box.h, static_cast<int>(std::ceil(b.y + b.h)));
-    const std::uint32_t cr = p.colour.r, cg = p.colour.g, cb = p.colour.b, ca = p.colour.a;
     const auto* src = static_cast<const unsigned char*>(pixels);
     auto* dst = static_cast<unsigned char*>(out->pixels);
+    // Texel coordinates in fixed point, 32 bits of fraction: stepped along a row without
+    // rounding drift, and the same at both ends of the row's span as inside it.
+    constexpr double kOne = 4294967296.0;
+    const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * kOne)); };
+    const std::int64_t stepU = fixed(du.x), stepV = fixed(dv.x);
+    const std::int64_t endU = static_cast<std::int64_t>(tw) << 32;
+    const std::int64_t endV = static_cast<std::int64_t>(th) << 32;
+    auto inside = [&](std::int64_t u, std::int64_t v) {
+        return u >= 0 && v >= 0 && u < endU && v < endV;
+    };
     for (int y = by0; y < by1; ++y) {
-        const Vec2 row = Vec2(static_cast<float>(bx0) + 0.5f, static_cast<float>(y) + 0.5f) - p.tl;
-        float u = glm::dot(row, du), v = glm::dot(row, dv);
-        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y) * out->pitch);
-        for (int x = bx0; x < bx1; ++x, u += du.x, v += dv.x) {
-            if (u < 0 || v < 0 || u >= static_cast<float>(tw) || v >= static_cast<float>(th))
-                continue;
-            const std::uint32_t s = reinterpret_cast<const std::uint32_t*>(
-                src + static_cast<size_t>(v) * pitch)[static_cast<int>(u)];
-            const std::uint32_t a = ((s >> 24) * ca + 127) / 255;
-            if (a == 0) continue;
-            const std::uint32_t r = ((s >> 16 & 0xff) * cr + 127) / 255;
-            const std::uint32_t g = ((s >> 8 & 0xff) * cg + 127) / 255;
-            const std::uint32_t b = ((s & 0xff) * cb + 127) / 255;
-            const std::uint32_t o = d[x], k = 255 - a;
-            const std::uint32_t orr = o >> 16 & 0xff, og = o >> 8 & 0xff, ob = o & 0xff;
-            const std::uint32_t oa = o >> 24;
-            d[x] = (a + (oa * k + 127) / 255) << 24 | ((r * a + orr * k + 127) / 255) << 16 |
-                   ((g * a + og * k + 127) / 255) << 8 | ((b * a + ob * k + 127) / 255);
+        const double rx = bx0 + 0.5 - p.tl.x, ry = y + 0.5 - p.tl.y;
+        const std::int64_t u0 = fixed(rx * du.x + ry * du.y), v0 = fixed(rx * dv.x + ry * dv.y);
+        // The row's span inside the picture: the ends solved for, then moved to the first and
+        // last pixels whose centres sample it.
+        double lo = 0, hi = bx1 - bx0;
+        auto limit = [&](std::int64_t f0, std::int64_t step, std::int64_t end) {
+            if (step == 0) {
+                if (f0 < 0 || f0 >= end) hi = lo;
+                return;
+            }
+            const double a = -static_cast<double>(f0) / static_cast<double>(step);
+            const double c = static_cast<double>(end - f0) / static_cast<double>(step);
+            lo = std::max(lo, std::min(a, c) - 1);
+            hi = std::min(hi, std::max(a, c) + 1);
+        };
+        limit(u0, stepU, endU);
+        limit(v0, stepV, endV);
+        if (hi <= lo) continue;
+        int i0 = static_cast<int>(std::max(0.0, std::floor(lo)));
+        int i1 = static_cast<int>(std::min<double>(bx1 - bx0, std::ceil(hi)));
+        while (i0 < i1 && !inside(u0 + stepU * i0, v0 + stepV * i0)) ++i0;
+        while (i1 > i0 && !inside(u0 + stepU * (i1 - 1), v0 + stepV * (i1 - 1))) --i1;
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<size_t>(y) * out->pitch) + bx0;
+        std::int64_t u = u0 + stepU * i0, v = v0 + stepV * i0;
+        // In runs of pixels whose texels lie side by side in one row of the picture (a card
+        // turned by a few degrees has runs of tens of pixels): each run is read from one place.
+        for (int i = i0; i < i1;) {
+            const std::int64_t tu = u >> 32, tv = v >> 32;
+            const int n = static_cast<int>(std::min<std::int64_t>(
+                {i1 - i, run(u - (tu << 32), stepU - (std::int64_t{1} << 32)),
+                 run(v - (tv << 32), stepV)}));
+            const auto* s =
+                reinterpret_cast<const std::uint32_t*>(src + static_cast<size_t>(tv) * pitch) + tu;
+            blendRun(s, d + i, n, p.colour);
+            i += n;
+            u += stepU * n;
+            v += stepV * n;
         }
     }
     SDL_UnlockTexture(p.pic->texture);
