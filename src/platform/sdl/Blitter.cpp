@@ -61,7 +61,7 @@ void Blitter::drawPlaced(const Placed& p) {
         ++quads_;
         return;
     }
-    if (retained_ && !p.leaning && !p.pic->uniform && p.pic->lockable && p.rectangle()) {
+    if (software_ && !p.leaning && !p.pic->uniform && p.pic->lockable && p.rectangle()) {
         if (drawSwung(p)) {
             ++quads_;
             ++swung_;

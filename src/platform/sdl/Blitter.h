@@ -26,11 +26,11 @@ class DamageTracker;
 // A picture of one colour is a fill, and an opaque picture shown opaque is copied unblended.
 class Blitter {
   public:
-    // `target`: the surface a software renderer draws into, for one made on a surface rather
-    // than a window (a window's is found from the window). `retained`: the output keeps its
-    // pixels from frame to frame.
-    Blitter(SDL_Renderer* renderer, SDL_Surface* target, bool retained)
-        : renderer_(renderer), target_(target), retained_(retained) {}
+    // `software`: SDL's software renderer, whose surface can be drawn into; `target`: that
+    // surface, for a renderer made on a surface rather than a window (a window's is found from
+    // the window).
+    Blitter(SDL_Renderer* renderer, SDL_Surface* target, bool software)
+        : renderer_(renderer), target_(target), software_(software) {}
 
     // The size of the output the frame is drawn on.
     void beginFrame(int outW, int outH) {
@@ -73,7 +73,7 @@ class Blitter {
 
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
-    bool retained_;
+    bool software_;
     int outW_ = 0, outH_ = 0;
     DamageTracker* measure_ = nullptr;
     bool clipped_ = false;

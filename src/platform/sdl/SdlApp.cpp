@@ -158,7 +158,12 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    // A GL driver that draws on the processor (llvmpipe, softpipe, swrast: only when asked for
+    // by name) copies its back buffer to the window at each present rather than swapping it, so
+    // the back buffer keeps its pixels, as the software renderer's surface does: frames are
+    // drawn there in part too. Where a GPU draws, its back buffer is not kept.
+    const bool backBufferKept = !software_ && isSoftwareRasteriser(glRendererName(sdlRenderer_));
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, nullptr, backBufferKept);
     engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
     firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());

@@ -14,8 +14,8 @@ namespace {
 
 constexpr SDL_Color kTable{12, 58, 34, 255};  // the dark green under everything
 
-// SDL's software renderer keeps its pixels from one frame to the next.
-bool keepsPixels(SDL_Renderer* renderer) {
+// SDL's software renderer, which keeps its pixels from one frame to the next.
+bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
            std::string_view(info.name) == "software";
@@ -23,12 +23,13 @@ bool keepsPixels(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool backBufferKept)
     : renderer_(renderer),
-      retained_(keepsPixels(renderer)),
+      software_(isSoftware(renderer)),
+      retained_(software_ || backBufferKept),
       texts_(renderer),
-      pictures_(renderer, retained_),
-      out_(renderer, target, retained_),
+      pictures_(renderer, software_),
+      out_(renderer, target, software_),
       items_(pictures_, texts_, out_, tracker_, retained_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }

@@ -36,8 +36,11 @@ class PictureLibrary;
 class SdlRenderer final : public Renderer {
   public:
     // `target`: the surface a software renderer draws into, for one made on a surface rather
-    // than a window (a window's is found from the window).
-    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+    // than a window (a window's is found from the window). `backBufferKept`: a GPU renderer
+    // whose back buffer keeps its pixels from one present to the next (see SdlApp), so that a
+    // frame may be drawn in part there too.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr,
+                         bool backBufferKept = false);
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -75,7 +78,7 @@ class SdlRenderer final : public Renderer {
     // How the last frame was fitted to the output.
     const Letterbox& letterbox() const { return view_; }
     // Whether the output keeps its pixels between frames, so that a frame may draw only what
-    // changed (true for SDL's software renderer; a GPU's back buffer is not kept).
+    // changed (true for SDL's software renderer, and a back buffer said to be kept).
     bool retained() const { return retained_; }
     // The regions of output pixels the last drawn frame drew; empty when it drew the whole output.
     const std::vector<SDL_Rect>& damage() const { return tracker_.damage(); }
@@ -102,6 +105,7 @@ class SdlRenderer final : public Renderer {
 
   private:
     SDL_Renderer* renderer_;
+    bool software_;  // SDL's software renderer
     bool retained_;
     // Declared in the order they are made: the draw list refers to those before it.
     TextCache texts_;
