@@ -24,6 +24,8 @@ SDL_Color toColour(Vec4 c) {
 void DrawList::collect(const Engine& engine, const Letterbox& view, std::uint64_t now) {
     view_ = view;
     now_ = now;
+    // No larger than what could show on this output, however large it is drawn.
+    mostRaster_ = anySize_ ? std::max(2048, std::max(out_.width(), out_.height()) * 5 / 4) : 2048;
     world_.clear();
     ui_.clear();
     sequence_ = 0;
@@ -217,8 +219,9 @@ bool DrawList::place(Engine& engine, const GameObject& o, const Sprite& s, Place
     // Output pixels per world unit: pictures are painted at the size they are shown at.
     const float upp = cam.unitsPerPixel(depth) / view_.scale;
     // Rasterised at its size facing the camera: turning it narrows the quad, not the pixels.
-    p.pic = picture(engine, s.picture.name, rasterSize(std::fabs(s.size.x) * scale.x / upp),
-                    rasterSize(std::fabs(s.size.y) * scale.y / upp));
+    p.pic = picture(engine, s.picture.name,
+                    rasterSize(std::fabs(s.size.x) * scale.x / upp, mostRaster_),
+                    rasterSize(std::fabs(s.size.y) * scale.y / upp, mostRaster_));
     if (!p.pic) return false;
     p.colour = toColour(s.color);
     return true;
@@ -231,7 +234,8 @@ void DrawList::drawParticles(Engine& engine, const GameObject& o, const Particle
     if (cam.perspective && depth <= 0.01f) return;
     const float upp = cam.unitsPerPixel(depth) / view_.scale;
     const float px = e.size / upp;
-    const Raster* pic = picture(engine, e.picture.name, rasterSize(px), rasterSize(px));
+    const Raster* pic =
+        picture(engine, e.picture.name, rasterSize(px, mostRaster_), rasterSize(px, mostRaster_));
     if (!pic) return;
     const float age = static_cast<float>(engine.gameTime() - e.startedAt());
     const auto burst = static_cast<std::uint32_t>(e.plays());
@@ -256,7 +260,8 @@ void DrawList::drawUiImage(Engine& engine, const GameObject& o, const UiImage& i
     const float reach = glm::length(size) / 2;
     if (out_.offOutput(centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach))
         return;
-    const Raster* pic = picture(engine, im.picture.name, rasterSize(size.x), rasterSize(size.y));
+    const Raster* pic = picture(engine, im.picture.name, rasterSize(size.x, mostRaster_),
+                                rasterSize(size.y, mostRaster_));
     if (!pic) return;
     const float degrees = o.eulerAngles().z;
     if (degrees == 0) {

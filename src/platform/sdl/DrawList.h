@@ -31,10 +31,17 @@ class UiText;
 class DrawList {
   public:
     // `retained`: frames are measured before they are drawn (a picture borrowed is counted in
-    // the measuring pass).
+    // the measuring pass). `anySize`: textures may be of any size (SDL's software renderer), so
+    // that a picture shown larger than 2048 pixels (a cloth on a large screen) is painted at the
+    // size shown too, rather than scaled up as it is copied.
     DrawList(PictureCache& pictures, TextCache& texts, Blitter& out, DamageTracker& tracker,
-             bool retained)
-        : pictures_(pictures), texts_(texts), out_(out), tracker_(tracker), retained_(retained) {}
+             bool retained, bool anySize)
+        : pictures_(pictures),
+          texts_(texts),
+          out_(out),
+          tracker_(tracker),
+          retained_(retained),
+          anySize_(anySize) {}
 
     // Lists what the scene draws, fitted to the blitter's output by `view`, and writes into the
     // tracker's record everything the frame is drawn from. `now`: the frame's time, in ms.
@@ -80,6 +87,8 @@ class DrawList {
     Blitter& out_;
     DamageTracker& tracker_;
     bool retained_;
+    bool anySize_;
+    int mostRaster_ = 2048;  // the largest side of a raster
     Letterbox view_;
     std::uint64_t now_ = 0;
     int sequence_ = 0;

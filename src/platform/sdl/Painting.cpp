@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
 #include <future>
 #include <system_error>
@@ -32,6 +33,8 @@ Painting& Painting::operator=(Painting&& o) noexcept {
     painter_ = o.painter_;
     surface_ = o.surface_;
     o.surface_ = nullptr;
+    texture_ = o.texture_;
+    o.texture_ = nullptr;
     opaque_ = o.opaque_;
     uniform_ = o.uniform_;
     bands_ = o.bands_;
@@ -44,15 +47,44 @@ Painting& Painting::operator=(Painting&& o) noexcept {
 void Painting::drop() {
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    SDL_DestroyTexture(takeTexture());
 }
 
-bool Painting::start(int mostBands, long long bandPixels) {
+SDL_Texture* Painting::takeTexture() {
+    SDL_Texture* t = texture_;
+    texture_ = nullptr;
+    if (t) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        SDL_UnlockTexture(t);
+    }
+    return t;
+}
+
+bool Painting::start(int mostBands, long long bandPixels, SDL_Renderer* streaming) {
     const int w = key_.w, h = key_.h;
     drop();
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (streaming) {
+        texture_ = SDL_CreateTexture(streaming, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            return false;
+        }
+        // Cleared, as a painter expects its surface to be.
+        for (int y = 0; y < h; ++y)
+            std::memset(static_cast<unsigned char*>(pixels) + static_cast<size_t>(y) * pitch, 0,
+                        static_cast<size_t>(w) * 4);
+        surface_ = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                       CAIRO_FORMAT_ARGB32, w, h, pitch);
+    } else {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
+        drop();
         return false;
     }
     bands_ = bandsOf(w, h, mostBands, bandPixels);
@@ -105,7 +137,7 @@ void Painting::paintNextBand() {
     ms_ += msSince(started);
 }
 
-void Painting::paintAll(std::vector<Painting>& jobs) {
+void Painting::paintAll(std::vector<Painting>& jobs, SDL_Renderer* streaming) {
     struct Work {
         Painting* job;
         int index;
@@ -113,7 +145,7 @@ void Painting::paintAll(std::vector<Painting>& jobs) {
     };
     std::vector<Work> bands;
     for (Painting& job : jobs) {
-        if (!job.start(kMostBands, kBandPixels)) continue;
+        if (!job.start(kMostBands, kBandPixels, streaming)) continue;
         for (int i = 0; i < job.bands_; ++i) bands.push_back({&job, i, {}});
     }
     // Side by side, this thread taking its share; the caller makes textures after, on this one.
@@ -156,11 +188,13 @@ void Painting::paintAll(std::vector<Painting>& jobs) {
 }
 
 bool Painting::paintWithin(std::vector<Painting>& jobs,
-                           std::chrono::steady_clock::time_point deadline) {
+                           std::chrono::steady_clock::time_point deadline,
+                           SDL_Renderer* streaming) {
     bool all = true, painted = false;
     std::chrono::steady_clock::duration lastBand{0};
     for (Painting& job : jobs) {
-        if (!job.surface_ && job.bandsDone_ == 0 && !job.start(kMostSlicedBands, kBandPixels)) {
+        if (!job.surface_ && job.bandsDone_ == 0 &&
+            !job.start(kMostSlicedBands, kBandPixels, streaming)) {
             job.bandsDone_ = -1;  // cannot be painted: left without a raster
             continue;
         }

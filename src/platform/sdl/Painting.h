@@ -1,4 +1,5 @@
 #pragma once
+#include <SDL.h>
 #include <cairo.h>
 
 #include <chrono>
@@ -42,7 +43,9 @@ inline bool sameKey(const PictureKey& a, const PictureKey& b) {
 // each band is the whole painting clipped to its rows, so the pixels are those of one painting
 // however it is cut. The bands of several pictures are painted side by side on worker threads
 // (paintAll), or one after another until a deadline (paintWithin), a picture begun in one call
-// going on in the next. The surface is the painting's own until it is taken.
+// going on in the next. It paints into a surface of its own, or straight into the pixels of a
+// streaming texture it makes (SDL's software renderer), so that a large picture is not held
+// twice while it becomes a texture; either is the painting's own until it is let go or taken.
 class Painting {
   public:
     // A large picture is cut into bands of about this many pixels to be painted side by side.
@@ -65,9 +68,10 @@ class Painting {
 
     const PictureKey& key() const { return key_; }
     const PictureLibrary::Painter* painter() const { return painter_; }
-    // A surface for it, cut into at most `mostBands` bands of about `bandPixels` each; false
-    // when none can be made.
-    bool start(int mostBands, long long bandPixels);
+    // A surface for it, cut into at most `mostBands` bands of about `bandPixels` each; with
+    // `streaming`, the locked pixels of a streaming texture made on that renderer. False when
+    // none can be made.
+    bool start(int mostBands, long long bandPixels, SDL_Renderer* streaming = nullptr);
     bool started() const { return surface_ != nullptr; }
     bool done() const { return surface_ && bandsDone_ == bands_; }
     int bands() const { return bands_; }
@@ -81,17 +85,21 @@ class Painting {
     double ms() const { return ms_; }
     // The painted pixels, straight alpha, while started.
     cairo_surface_t* surface() const { return surface_; }
-    // Lets the surface go.
+    // The texture painted into, unlocked, now the caller's; null when it painted into a surface
+    // of its own. The painting is let go.
+    SDL_Texture* takeTexture();
+    // Lets the surface (and the texture) go.
     void drop();
 
     // Paints every job whole (on worker threads when there is more than a band of work); a job
     // whose surface cannot be made is left without one. On a painter's exception every job is
-    // dropped and the exception goes on.
-    static void paintAll(std::vector<Painting>& jobs);
+    // dropped and the exception goes on. `streaming`: as for start().
+    static void paintAll(std::vector<Painting>& jobs, SDL_Renderer* streaming);
     // Paints the jobs in order, band by band, until the deadline; true when all are done. Every
     // call paints a band at least, so that a frame held for its pictures always goes on.
     static bool paintWithin(std::vector<Painting>& jobs,
-                            std::chrono::steady_clock::time_point deadline);
+                            std::chrono::steady_clock::time_point deadline,
+                            SDL_Renderer* streaming);
 
   private:
     // What one band of rows turned out to be.
@@ -105,6 +113,7 @@ class Painting {
     PictureKey key_;
     const PictureLibrary::Painter* painter_ = nullptr;
     cairo_surface_t* surface_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // locked while painted into
     bool opaque_ = false, uniform_ = false;
     int bands_ = 0, bandsDone_ = 0;  // -1: cannot be painted
     std::uint32_t first_ = 0;        // the first pixel of its first band

@@ -79,7 +79,7 @@ const Raster* PictureCache::find(const PictureLibrary& library, const std::strin
     }
     std::vector<Painting> one;
     one.emplace_back(PictureKey{name, generation, painted, w, h}, painter);
-    Painting::paintAll(one);
+    Painting::paintAll(one, streaming());
     return upload(one.front());
 }
 
@@ -92,7 +92,7 @@ bool PictureCache::paintPlanned(std::chrono::steady_clock::time_point started) {
     planning_ = false;
     if (paintBudgetMs_ <= 0) {
         if (toPaint_.empty()) return true;
-        Painting::paintAll(toPaint_);
+        Painting::paintAll(toPaint_, streaming());
         for (Painting& job : toPaint_) upload(job);
         toPaint_.clear();
         return true;
@@ -108,7 +108,7 @@ bool PictureCache::paintPlanned(std::chrono::steady_clock::time_point started) {
             std::swap(job, ahead_);
     const auto deadline =
         started + std::chrono::microseconds(static_cast<long long>(paintBudgetMs_ * 1000));
-    const bool all = Painting::paintWithin(toPaint_, deadline);
+    const bool all = Painting::paintWithin(toPaint_, deadline, streaming());
     for (Painting& job : toPaint_) {
         if (job.done())
             upload(job);
@@ -122,15 +122,20 @@ bool PictureCache::paintPlanned(std::chrono::steady_clock::time_point started) {
 const Raster* PictureCache::upload(Painting& job, bool ahead) {
     if (!job.started()) return nullptr;
     const int w = job.key().w, h = job.key().h;
-    // One colour all over needs one pixel, however large it is shown.
-    const int tw = job.uniform() ? 1 : w, th = job.uniform() ? 1 : h;
     const auto* pixels = cairo_image_surface_get_data(job.surface());
     const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
-    SDL_Texture* tex = SDL_CreateTexture(
-        renderer_, SDL_PIXELFORMAT_ARGB8888,
-        streaming_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, tw, th);
+    // Painted straight into its texture, or copied into one; one colour all over needs one
+    // pixel, however large it is shown.
+    SDL_Texture* tex = job.uniform() ? nullptr : job.takeTexture();
+    if (!tex) {
+        const int tw = job.uniform() ? 1 : w, th = job.uniform() ? 1 : h;
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                streaming_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                tw, th);
+        if (tex)
+            SDL_UpdateTexture(tex, nullptr, pixels, cairo_image_surface_get_stride(job.surface()));
+    }
     if (tex) {
-        SDL_UpdateTexture(tex, nullptr, pixels, cairo_image_surface_get_stride(job.surface()));
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     }
@@ -184,7 +189,9 @@ bool PictureCache::paintAhead(const PictureLibrary& library, double milliseconds
                                 [&](const Painting& p) { return sameKey(p.key(), key); }))
                     continue;
                 ahead_ = Painting{key, painter};
-                if (ahead_.start(Painting::kMostSlicedBands, Painting::kAheadBandPixels)) break;
+                if (ahead_.start(Painting::kMostSlicedBands, Painting::kAheadBandPixels,
+                                 streaming()))
+                    break;
             }
             if (!ahead_.started()) return false;
         }

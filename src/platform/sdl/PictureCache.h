@@ -87,6 +87,8 @@ class PictureCache {
     // Makes the painted job a texture; `ahead`: painted before any frame asked for it.
     const Raster* upload(Painting& job, bool ahead = false);
     bool wished(const PictureKey& key) const;
+    // Where pictures are painted straight into their textures, the renderer that makes them.
+    SDL_Renderer* streaming() const { return streaming_ ? renderer_ : nullptr; }
 
     SDL_Renderer* renderer_;
     bool streaming_;

@@ -30,7 +30,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool backB
       texts_(renderer),
       pictures_(renderer, software_),
       out_(renderer, target, software_),
-      items_(pictures_, texts_, out_, tracker_, retained_) {
+      items_(pictures_, texts_, out_, tracker_, retained_, software_) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
