@@ -10,6 +10,10 @@ endif()
 add_executable(mz_floor_sdl ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
 target_compile_options(mz_floor_sdl PRIVATE ${MZ_WARNINGS})
 target_link_libraries(mz_floor_sdl PRIVATE PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
+add_executable(mz_floor_bare ${CMAKE_CURRENT_LIST_DIR}/floor_sdl.cpp)
+target_compile_options(mz_floor_bare PRIVATE ${MZ_WARNINGS})
+target_compile_definitions(mz_floor_bare PRIVATE MZ_FLOOR_BARE)
+target_link_libraries(mz_floor_bare PRIVATE PkgConfig::SDL2)
 
 # The outside yardstick of the whole-program figures (scripts/bench --window): X11's DAMAGE and
 # XTEST extensions, where their development files are installed.

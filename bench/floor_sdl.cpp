@@ -5,8 +5,12 @@
 // would with that renderer (the software one straight into the window's image); by default, SDL's
 // first choice.
 //   mz_floor_sdl [--size W H] [--frames N | --run] [--mixer] [--renderer gl|software]
+// mz_floor_bare is the same program linked with SDL alone (no --mixer): what any SDL game must
+// load, without the mixer's own libraries.
 #include <SDL.h>
+#ifndef MZ_FLOOR_BARE
 #include <SDL_mixer.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +49,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mixer) {
+#ifdef MZ_FLOOR_BARE
+        std::fprintf(stderr, "this floor has no mixer\n");
+        return 2;
+#else
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
             Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
             std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+#endif
     }
     SDL_Window* window =
         SDL_CreateWindow("Mazzetti", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -100,7 +109,9 @@ int main(int argc, char** argv) {
     }
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(window);
+#ifndef MZ_FLOOR_BARE
     if (mixer) Mix_CloseAudio();
+#endif
     SDL_Quit();
     return 0;
 }
