@@ -13,6 +13,13 @@ add_executable(icona ${CMAKE_SOURCE_DIR}/tools/icona.cpp)
 target_compile_options(icona PRIVATE ${MZ_WARNINGS})
 target_link_libraries(icona PRIVATE mz_content)
 
+# testi_pagina: the browser page's own texts from the game's catalogues, as JSON
+# (`testi_pagina FILE.json`); scripts/web builds it here and the page's build writes it into
+# index.html.
+add_executable(testi_pagina ${CMAKE_SOURCE_DIR}/tools/testi_pagina.cpp)
+target_compile_options(testi_pagina PRIVATE ${MZ_WARNINGS})
+target_link_libraries(testi_pagina PRIVATE mz_settings nlohmann_json::nlohmann_json)
+
 function(mz_icone target pattern)
   set(run)
   if(MZ_SANITIZE)

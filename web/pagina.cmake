@@ -2,9 +2,13 @@
 # its manifest, the service worker with the list of files and a version made from their
 # contents, each file compressed beside it (.br, .gz), dimensioni.txt with their sizes, and
 # pagina.txt naming the files a server may send (the rest of the build folder stays private).
-foreach(f index.html manifest.webmanifest)
-  configure_file(${SRC}/${f} ${OUT}/${f} COPYONLY)
-endforeach()
+# The page's progress bar counts the game's bytes against these.
+file(SIZE ${OUT}/mazzetti.wasm MZ_BYTE_WASM)
+file(SIZE ${OUT}/mazzetti.data MZ_BYTE_DATA)
+# The page's own texts go into the page itself, so that they show before the game's code arrives.
+file(READ ${TESTI} MZ_TESTI_PAGINA)
+configure_file(${SRC}/index.html ${OUT}/index.html @ONLY)
+configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
 set(files index.html mazzetti.js mazzetti.wasm mazzetti.data manifest.webmanifest icona-192.png
           icona-512.png)
 set(digest "")

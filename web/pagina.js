@@ -1,9 +1,19 @@
 // The page's side of the game, run before the game's own code (emscripten's --pre-js): the
 // store's folder kept in IndexedDB, sound that starts at the first tap and sleeps in a hidden
-// tab, the page that says the game is closed, and the figures of its frames.
+// tab, the page that says the game is closed, its texts in the game's language, and the figures
+// of its frames.
 Module.canvas = document.getElementById("canvas");
 
 Module.mzPagina = {
+  // The page's texts are the game's catalogues' (MZ_TESTI, in index.html): the game says its
+  // language at its start and at every change, and the page's texts follow it.
+  testo: function (chiave) {
+    return MZ_TESTI.testo(chiave);
+  },
+  usaLingua: function (lingua) {
+    MZ_TESTI.usa(lingua);
+  },
+
   // The store's folder is copied to IndexedDB after each write, one copy at a time: a write
   // during a copy is taken by the next one, started when that one ends.
   salvataggioFallito: false,
@@ -44,9 +54,10 @@ Module.mzPagina = {
   primoFotogramma: function () {
     this.primo = performance.now();
     document.documentElement.dataset.primoFotogramma = this.primo.toFixed(1);
+    if (window.MZ_AVVIO) MZ_AVVIO.fine();
     // Only now, with the game's files in the browser's cache: a service worker that began at
     // once would fetch them a second time, beside the page, on a first visit.
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
+    if ("serviceWorker" in navigator) Module.mzVersioni.registra();
   },
   // With ?tempi, each frame also says what it did: its own work's share, the pictures and texts
   // it made for itself, the slices of work it did between frames, the pictures it painted ahead
@@ -103,13 +114,212 @@ Module.mzPagina = {
     document.documentElement.dataset.copione = String(stato);
     console.log("mazzetti: script ended with status " + stato);
   },
-  // "Esci": a page cannot close its tab.
+  // "Esci": a page cannot close its tab. Left by Back, the page goes back too, as an app would.
   chiusa: function () {
     var audio = Module.SDL2 && Module.SDL2.audioContext;
     if (audio) audio.suspend();
     Module.canvas.hidden = true;
     document.getElementById("chiuso").hidden = false;
     document.documentElement.dataset.chiuso = "1";
+    Module.mzIndietro.chiusa();
+  },
+
+  // Whether the game stands still: the phone is on its side, under the page's prompt to turn it.
+  inPausa: false,
+};
+
+// The canvas: frames drawn without WebGL are put on it here; a canvas whose WebGL context is
+// lost is replaced by a fresh one (the game makes its window anew on it).
+Module.mzTela = {
+  persa: false,
+  rifatte: 0,
+  contesto: null,
+  guarda: function (tela) {
+    tela.addEventListener("webglcontextlost", function (e) {
+      e.preventDefault();
+      Module.mzTela.persa = true;
+    });
+  },
+  nuova: function () {
+    var vecchia = Module.canvas;
+    var tela = vecchia.cloneNode(false);
+    vecchia.replaceWith(tela);
+    Module.canvas = tela;
+    this.persa = false;
+    this.rifatte++;
+    this.guarda(tela);
+  },
+  mostra: function (pixel, w, h, riquadri, n) {
+    var tela = Module.canvas;
+    if (tela.width !== w || tela.height !== h) {
+      tela.width = w;
+      tela.height = h;
+      n = 0;
+    }
+    if (!this.contesto || this.contesto.canvas !== tela) this.contesto = tela.getContext("2d");
+    if (!this.contesto) return;
+    document.documentElement.dataset.disegno = "2d";
+    var immagine = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixel, w * h * 4), w, h);
+    if (n === 0) this.contesto.putImageData(immagine, 0, 0);
+    for (var i = 0; i < n; ++i) {
+      var r = (riquadri >> 2) + 4 * i;
+      this.contesto.putImageData(immagine, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
+  },
+};
+Module.mzTela.guarda(Module.canvas);
+// The pixel ratio changes with the browser's zoom without a resize of the window, which is when
+// the game looks at the canvas's size again: it is told.
+(function () {
+  function guarda() {
+    var q = window.matchMedia("(resolution: " + window.devicePixelRatio + "dppx)");
+    var cambiato = function () {
+      q.removeEventListener("change", cambiato);
+      window.dispatchEvent(new Event("resize"));
+      guarda();
+    };
+    q.addEventListener("change", cambiato);
+  }
+  if (window.matchMedia) guarda();
+})();
+
+// The game's code, compiled as it downloads (the page began it, web/index.html); where that
+// could not be done, fetched and compiled whole.
+if (window.MZ_AVVIO && MZ_AVVIO.compilato) {
+  Module.instantiateWasm = function (imports, riuscito) {
+    MZ_AVVIO.compilato
+      .then(function (modulo) {
+        return WebAssembly.instantiate(modulo, imports).then(function (istanza) {
+          riuscito(istanza, modulo);
+        });
+      })
+      .catch(function (e) {
+        console.warn("mazzetti: compiling while downloading failed (" + e + "); compiling whole");
+        document.documentElement.dataset.compilazione = "intera";
+        return fetch("mazzetti.wasm", { credentials: "same-origin" })
+          .then(function (r) {
+            return r.arrayBuffer();
+          })
+          .then(function (byte) {
+            return WebAssembly.instantiate(byte, imports);
+          })
+          .then(function (r) {
+            riuscito(r.instance, r.module);
+          });
+      });
+    return {};
+  };
+}
+// The fonts' download, as emscripten tells of it.
+Module.setStatus = function (stato) {
+  var m = /\((\d+)\/(\d+)\)/.exec(stato);
+  if (m && window.MZ_AVVIO && Number(m[2]) > 0) MZ_AVVIO.dati(Number(m[1]) / Number(m[2]));
+};
+
+// Back (Android's gesture, the browser's button) does the game's Back: the page keeps an entry
+// of its own in the history above the one it was opened at, and each Back that takes it away is
+// handed to the game and the entry put back. Browsers skip entries made before the player has
+// touched the page, so it is made at the first touch. Only where the game quits (Back on the
+// menu), or once it is closed, does Back leave the page.
+Module.mzIndietro = {
+  voce: false,
+  ultimo: -Infinity,
+  arma: function () {
+    if (this.voce || Module.canvas.hidden) return;
+    history.pushState({ mazzetti: "gioco" }, "");
+    this.voce = true;
+  },
+  indietro: function () {
+    this.voce = false;
+    if (Module.canvas.hidden) {
+      history.back();
+      return;
+    }
+    this.ultimo = performance.now();
+    if (typeof _mz_web_indietro === "function") _mz_web_indietro();
+    this.arma();
+  },
+  chiusa: function () {
+    // Closed by a Back of the last moments (the menu's way out waits a second): the page
+    // leaves, past its own entry, where there is a page to go back to.
+    if (performance.now() - this.ultimo < 3000 && this.voce && history.length > 2) history.go(-2);
+  },
+};
+(function () {
+  ["pointerup", "touchend", "keydown"].forEach(function (tipo) {
+    document.addEventListener(
+      tipo,
+      function (e) {
+        if (e.isTrusted) Module.mzIndietro.arma();
+      },
+      true
+    );
+  });
+  window.addEventListener("popstate", function () {
+    Module.mzIndietro.indietro();
+  });
+})();
+
+// A phone turned on its side shows the page's prompt to turn it back (its style sheet decides
+// when); meanwhile the game stands still and is silent.
+(function () {
+  var girato = window.matchMedia("(orientation: landscape) and (max-height: 500px) and (pointer: coarse)");
+  function aggiorna() {
+    var prima = Module.mzPagina.inPausa;
+    Module.mzPagina.inPausa = girato.matches;
+    document.documentElement.dataset.inPausa = girato.matches ? "1" : "0";
+    var a = Module.SDL2 && Module.SDL2.audioContext;
+    if (!a || prima === girato.matches || Module.canvas.hidden) return;
+    if (girato.matches) a.suspend();
+    else if (!document.hidden) a.resume();
+  }
+  if (girato.addEventListener) girato.addEventListener("change", aggiorna);
+  else girato.addListener(aggiorna);
+  aggiorna();
+})();
+
+// The service worker, and a new version of the page that it has made ready: the menu says so
+// and the version is taken at the player's tap (a reload), never during a game.
+Module.mzVersioni = {
+  pronta: null,
+  registra: function () {
+    var versioni = this;
+    navigator.serviceWorker.register("sw.js").then(function (reg) {
+      function guarda(sw) {
+        if (!sw) return;
+        function pronto() {
+          // The first version of all starts at once; a later one waits for the tap.
+          if (sw.state !== "installed" || !navigator.serviceWorker.controller || versioni.pronta) return;
+          versioni.pronta = sw;
+          versioni.offri();
+        }
+        sw.addEventListener("statechange", pronto);
+        pronto();
+      }
+      guarda(reg.waiting);
+      reg.addEventListener("updatefound", function () {
+        guarda(reg.installing);
+      });
+    });
+    navigator.serviceWorker.addEventListener("controllerchange", function () {
+      if (versioni.presa) location.reload();
+    });
+    var bottone = document.getElementById("aggiorna");
+    bottone.addEventListener("click", function () {
+      if (!versioni.pronta) return;
+      versioni.presa = true;
+      bottone.disabled = true;
+      versioni.pronta.postMessage({ mazzetti: "attiva" });
+    });
+  },
+  // From a version made ready on: the offer, shown on the menu alone, with the game on screen.
+  offri: function () {
+    var bottone = document.getElementById("aggiorna");
+    document.documentElement.dataset.nuovaVersione = "1";
+    setInterval(function () {
+      var mostra = !Module.canvas.hidden && !Module.mzPagina.inPausa && Module.mzPagina.scena() === "Menu";
+      if (bottone.hidden === mostra) bottone.hidden = !mostra;
+    }, 250);
   },
 };
 
@@ -169,7 +379,9 @@ if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
       tipo,
       function () {
         var a = audio();
-        if (a && a.state === "suspended" && !document.hidden && !Module.canvas.hidden) a.resume();
+        if (a && a.state === "suspended" && !document.hidden && !Module.canvas.hidden &&
+            !Module.mzPagina.inPausa)
+          a.resume();
       },
       true
     );
@@ -179,7 +391,7 @@ if (navigator.storage && navigator.storage.persist) navigator.storage.persist();
     var a = audio();
     if (!a || Module.canvas.hidden) return;
     if (document.hidden) a.suspend();
-    else a.resume();
+    else if (!Module.mzPagina.inPausa) a.resume();
   });
   // No long-press menu over the game.
   document.addEventListener("contextmenu", function (e) {

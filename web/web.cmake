@@ -14,6 +14,17 @@ set(MZ_WEB_ICONA "" CACHE FILEPATH "The host's build of tools/icona.cpp")
 if(NOT EXISTS "${MZ_WEB_ICONA}")
   message(FATAL_ERROR "MZ_WEB_ICONA must name the host's icona program (scripts/web builds it)")
 endif()
+# The page's own texts, from the game's catalogues, written by the host's tools/testi_pagina.cpp.
+set(MZ_WEB_TESTI "" CACHE FILEPATH "The host's build of tools/testi_pagina.cpp")
+if(NOT EXISTS "${MZ_WEB_TESTI}")
+  message(FATAL_ERROR "MZ_WEB_TESTI must name the host's testi_pagina program (scripts/web builds it)")
+endif()
+set(_testi ${CMAKE_BINARY_DIR}/testi-pagina.json)
+add_custom_command(OUTPUT ${_testi}
+                   COMMAND ${MZ_WEB_TESTI} ${_testi}
+                   DEPENDS ${MZ_WEB_TESTI}
+                   COMMENT "Writing the page's texts"
+                   VERBATIM)
 # The DejaVu files the page's fonts are cut from.
 set(MZ_WEB_FONT_SOURCE "/usr/share/fonts/truetype/dejavu" CACHE PATH "The host's DejaVu fonts")
 find_program(MZ_PYFTSUBSET pyftsubset REQUIRED)
@@ -59,7 +70,7 @@ target_link_options(
   # SDL's JavaScript calls these without asking for them; the page's script calls the
   # allocator and what the test asks.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_page}/funzioni.json
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro
   "SHELL:--pre-js ${_page}/pagina.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
 set_property(TARGET mazzetti APPEND PROPERTY LINK_DEPENDS ${_page}/pagina.js ${_page}/funzioni.json
@@ -83,8 +94,8 @@ endforeach()
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/dimensioni.txt ${CMAKE_BINARY_DIR}/pagina.txt
   COMMAND ${CMAKE_COMMAND} -DSRC=${_page} -DOUT=${CMAKE_BINARY_DIR} -DBROTLI=${MZ_BROTLI}
-          -DVERSION=${PROJECT_VERSION} -P ${_page}/pagina.cmake
-  DEPENDS mazzetti ${_icons} ${_page}/pagina.cmake ${_page}/index.html ${_page}/sw.js.in
+          -DVERSION=${PROJECT_VERSION} -DTESTI=${_testi} -P ${_page}/pagina.cmake
+  DEPENDS mazzetti ${_icons} ${_testi} ${_page}/pagina.cmake ${_page}/index.html ${_page}/sw.js.in
           ${_page}/manifest.webmanifest
   COMMENT "Putting the page together"
   VERBATIM)

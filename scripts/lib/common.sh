@@ -16,8 +16,11 @@ MZ_TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev xvfb xauth x11-utils
 desktop-file-utils appstream groff-base clang-format $MZ_PACKAGE_PACKAGES"
 # And the sanitizer build, made with clang so that the code is kept building on a second compiler.
 MZ_SANITIZE_PACKAGES="clang-14 libclang-rt-14-dev"
-# And the page's test (scripts/test --web), beside what scripts/web installs: the browser.
-MZ_WEB_TEST_PACKAGES="chromium nodejs"
+# What the page's server (scripts/web --serve, and the page's tests) runs on: node and Debian's
+# node-send, which sends the files.
+MZ_WEB_SERVE_PACKAGES="nodejs node-send"
+# And the page's tests (scripts/test --web), beside what scripts/web installs: the browsers.
+MZ_WEB_TEST_PACKAGES="chromium firefox-esr $MZ_WEB_SERVE_PACKAGES"
 
 mz_missing_packages() {
     local p missing=""

@@ -25,6 +25,7 @@
 #include "platform/web/WebApp.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
+#include "settings/Testi.h"
 #include "table/NomiFigure.h"
 #include "table/NomiScene.h"
 
@@ -47,6 +48,8 @@ EM_JS(char*, mz_web_param, (const char* name), {
 EM_JS(void, mz_web_first_frame, (), { Module.mzPagina.primoFotogramma(); });
 EM_JS(void, mz_web_script_ended, (int status), { Module.mzPagina.copioneFinito(status); });
 EM_JS(void, mz_web_closed, (), { Module.mzPagina.chiusa(); });
+EM_JS(void, mz_web_language, (const char* code),
+      { Module.mzPagina.usaLingua(UTF8ToString(code)); });
 
 std::optional<std::string> param(const char* name) {
     char* v = mz_web_param(name);
@@ -126,6 +129,16 @@ struct Pagina {
 };
 Pagina* pagina = nullptr;
 
+// The page's own texts speak the game's language: told at the start and after any frame that
+// changed it (the options screen writes it at once).
+void linguaAllaPagina() {
+    static std::optional<mz::Lingua> detta;
+    const mz::Lingua lingua = mz::linguaScelta(pagina->store);
+    if (detta == lingua) return;
+    detta = lingua;
+    mz_web_language(mz::codiceLingua(lingua));
+}
+
 }  // namespace
 
 // For the browser's test, which taps where a player would: the scene on screen, and where a tap
@@ -138,6 +151,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
 // The script's line being played, 0 without a script, for the page's frame figures.
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riga() {
     return pagina && pagina->runner ? static_cast<int>(pagina->runner->lineNumber()) : 0;
+}
+// The browser's Back (Android's gesture, the history's button), which the page hands to the
+// game: the screen's own way back, as Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_indietro() {
+    if (pagina && pagina->app) pagina->app->engine().keyPressed(mz::Key::Back);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!pagina || !pagina->app) return 0;
@@ -205,7 +223,10 @@ int main() {
         turn = [](float) {
             for (int i = 0; i < passi; ++i) {
                 pagina->hooks->drawn = i == passi - 1;
-                if (!pagina->runner->turn() || pagina->app->engine().quitRequested()) return false;
+                const bool avanti =
+                    pagina->runner->turn() && !pagina->app->engine().quitRequested();
+                linguaAllaPagina();
+                if (!avanti) return false;
             }
             return true;
         };
@@ -217,6 +238,7 @@ int main() {
         engine.loadSceneNow(mz::scene::Splash);
         turn = [](float dt) {
             pagina->app->sdl().stepAndPresent(dt);
+            linguaAllaPagina();
             return true;
         };
         // "Esci": what the player keeps is saved as the engine goes; a page cannot close its
@@ -226,6 +248,7 @@ int main() {
             mz_web_closed();
         };
     }
+    linguaAllaPagina();
     p.app->run(
         turn, [] { return pagina->app->engine().audioLibrary().prepareSome(); }, ended);
     return 0;

@@ -1,5 +1,6 @@
 #include "Contenuto.h"
 
+#include "screens/AvvisoAudio.h"
 #include "screens/AvvisoSalvataggio.h"
 
 namespace mz {
@@ -30,11 +31,18 @@ void registraContenuto(Engine& engine, const AudioLibrary& suoni) {
     registraTavolo(engine);
     registraSchermate(engine);
     aggiungiAvvisoSalvataggio(engine);
+    aggiungiAvvisoAudio(engine);
 }
 
 void aggiungiAvvisoSalvataggio(Engine& engine) {
     GameObject* avviso = engine.create("AvvisoSalvataggio");
     avviso->add<AvvisoSalvataggio>();
+    engine.keepAcrossLoads(avviso);
+}
+
+void aggiungiAvvisoAudio(Engine& engine) {
+    GameObject* avviso = engine.create("AvvisoAudio");
+    avviso->add<AvvisoAudio>();
     engine.keepAcrossLoads(avviso);
 }
 

@@ -82,6 +82,9 @@ class AudioDevice {
     virtual bool isPlaying(int sourceId) const = 0;
     // Game time passes (the headless device measures clips against it).
     virtual void advance(double /*seconds*/) {}
+    // True when no sound device could be opened: everything plays on in silence, and the game
+    // tells the player once.
+    virtual bool silent() const { return false; }
 };
 
 // A sound source on an object. play() starts its clip from the beginning (stopping it first if

@@ -214,6 +214,8 @@ class Engine final : public Clock {
     bool quitRequested() const { return quitRequested_; }
     void openAddress(const std::string& address);
     KeyValueStore& store() { return store_; }
+    // Whether the sound device could not be opened (see AudioDevice::silent).
+    bool audioSilent() const { return audio_.silent(); }
 
     // ---- what a person would see or hear happen, for the headless runner and tests
     struct Event {

@@ -8,7 +8,8 @@ namespace mz {
 
 const SequenceTable<OpzioniRegole>& OpzioniRegole::sequences() {
     static const SequenceTable<OpzioniRegole> t{
-        {"AspettaIndietro", &OpzioniRegole::AspettaIndietro}};
+        {"AspettaIndietro", &OpzioniRegole::AspettaIndietro},
+        {"AspettaAltreOpzioni", &OpzioniRegole::AspettaAltreOpzioni}};
     return t;
 }
 
@@ -49,6 +50,18 @@ void OpzioniRegole::Indietro() {
 Sequence OpzioniRegole::AspettaIndietro() {
     co_await wait(1);
     ctx().loadScene(scene::Menu);
+}
+
+void OpzioniRegole::AltreOpzioni() {
+    if (!suonaClic(ctx())) return;
+    if (TransizioneAppari) TransizioneAppari->setActive(true);
+    startSequence("AspettaAltreOpzioni");
+}
+
+Sequence OpzioniRegole::AspettaAltreOpzioni() {
+    co_await wait(1);
+    // The menu's music and click were marked to outlive loads on the way here: they go on.
+    ctx().loadScene(scene::AltreOpzioni);
 }
 
 }  // namespace mz

@@ -5,8 +5,8 @@
 
 namespace mz {
 
-// The options screen's deck-style ticks, and the way back to the menu from the options and
-// rules screens.
+// The options screen's deck-style ticks, its way on to the other options, and the way back to
+// the menu from the options and rules screens.
 class OpzioniRegole final : public BehaviourOf<OpzioniRegole> {
   public:
     static constexpr const char* kTypeName = "OpzioniRegole";
@@ -23,8 +23,11 @@ class OpzioniRegole final : public BehaviourOf<OpzioniRegole> {
     void lombarde();
     void siciliane();
     void Indietro();
+    // To the second options screen (AltreOpzioni), by the way every screen is left.
+    void AltreOpzioni();
 
     Sequence AspettaIndietro();
+    Sequence AspettaAltreOpzioni();
 
   private:
     void scegli(int spunta, std::int32_t mazzo);

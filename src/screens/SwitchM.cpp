@@ -1,5 +1,6 @@
 #include "SwitchM.h"
 
+#include "Interruttore.h"
 #include "settings/Chiavi.h"
 #include "table/Clic.h"
 #include "table/NomiOggetti.h"
@@ -12,11 +13,14 @@ void SwitchM::onCreate() {
     ombraMsi = p;
     ombraMno = {p.x - 0.25f * p.x, p.y, p.z};
     switchM = ctx().store().read(chiavi::SwitchM);
+    Interruttore::mostraStato(binarioM, switchM == 0);
     // Off from the start: the knob is there at once, without sliding.
     if (switchM == 1) ombraM->setPosition(ombraMno);
 }
 
 void SwitchM::onUpdate() {
+    // Its state in the track's painting, beside the knob's place.
+    Interruttore::mostraStato(binarioM, switchM == 0);
     if (!ombraM) return;
     // A tenth of the remaining way per frame, whatever the frame's duration.
     ombraM->setPosition(lerp(ombraM->position(), switchM != 0 ? ombraMno : ombraMsi, 0.1f));

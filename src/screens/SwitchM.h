@@ -12,7 +12,8 @@ class SwitchM final : public BehaviourOf<SwitchM> {
     static constexpr const char* kTypeName = "SwitchM";
 
     GameObject* ombraM = nullptr;  // the sliding knob
-    std::int32_t switchM = 0;      // copy of "SwitchM", only to place the knob: 0 on
+    UiImage* binarioM = nullptr;   // the track, painted on or off as the switch stands
+    std::int32_t switchM = 0;      // copy of "SwitchM", for the knob and track: 0 on
     Vec3 ombraMsi{0, 0, 0};        // the knob's on place
     Vec3 ombraMno{0, 0, 0};        // the knob's off place
 

@@ -1,5 +1,6 @@
 #include "SwitchS.h"
 
+#include "Interruttore.h"
 #include "settings/Chiavi.h"
 #include "table/Clic.h"
 
@@ -11,10 +12,13 @@ void SwitchS::onCreate() {
     ombraSsi = p;
     ombraSno = {p.x - 0.25f * p.x, p.y, p.z};
     switchS = ctx().store().read(chiavi::SwitchS);
+    Interruttore::mostraStato(binarioS, switchS == 0);
     if (switchS == 1) ombraS->setPosition(ombraSno);
 }
 
 void SwitchS::onUpdate() {
+    // Its state in the track's painting, beside the knob's place.
+    Interruttore::mostraStato(binarioS, switchS == 0);
     if (!ombraS) return;
     ombraS->setPosition(lerp(ombraS->position(), switchS != 0 ? ombraSno : ombraSsi, 0.1f));
 }

@@ -12,7 +12,8 @@ class SwitchS final : public BehaviourOf<SwitchS> {
     static constexpr const char* kTypeName = "SwitchS";
 
     GameObject* ombraS = nullptr;  // the sliding knob
-    std::int32_t switchS = 0;      // copy of "SwitchS", only to place the knob: 0 on
+    UiImage* binarioS = nullptr;   // the track, painted on or off as the switch stands
+    std::int32_t switchS = 0;      // copy of "SwitchS", for the knob and track: 0 on
     Vec3 ombraSsi{0, 0, 0};        // the knob's on place
     Vec3 ombraSno{0, 0, 0};        // the knob's off place
 

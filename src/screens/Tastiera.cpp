@@ -33,7 +33,7 @@ std::vector<GameObject*> Tastiera::raggiungibili() const {
     return bottoni;
 }
 
-std::vector<GameObject*> Tastiera::aggiorna() {
+std::vector<GameObject*> Tastiera::aggiorna(bool chiesto) {
     // A pointer's player with no focus left over: nothing to look for, every frame.
     if (!fuoco && !ctx().keyboardInUse()) {
         posaAnello();
@@ -49,7 +49,7 @@ std::vector<GameObject*> Tastiera::aggiorna() {
     constexpr size_t kRicordati = 8;
     if (lasciati.size() > kRicordati)
         lasciati.erase(lasciati.begin(), lasciati.end() - static_cast<std::ptrdiff_t>(kRicordati));
-    if (!fuoco && ctx().keyboardInUse() && !bottoni.empty()) {
+    if (!fuoco && ctx().keyboardInUse() && !bottoni.empty() && (daSolo || chiesto)) {
         fuoco = bottoni.front();
         for (auto it = lasciati.rbegin(); it != lasciati.rend(); ++it)
             if (tra(bottoni, *it)) {
@@ -68,9 +68,11 @@ void Tastiera::posaAnello() {
     // Only for the player at the keys: a pointer's player sees no ring.
     anello->enabled = fuoco && ctx().keyboardInUse();
     if (!anello->enabled) return;
-    const UiButton* b = fuoco->get<UiButton>();
+    // Around what the button draws (its plate), not the larger place a finger may press.
+    const UiImage* piatto = fuoco->get<UiImage>();
+    const Vec2 size = piatto ? piatto->size : fuoco->get<UiButton>()->size;
     const Vec3 s = fuoco->lossyScale();
-    const Vec2 misura{std::abs(b->size.x * s.x), std::abs(b->size.y * s.y)};
+    const Vec2 misura{std::abs(size.x * s.x), std::abs(size.y * s.y)};
     const float bordo = margine * std::min(misura.x, misura.y);
     const Vec2 c = centro(*fuoco);
     object().setPosition({c.x, c.y, 0});
@@ -134,7 +136,7 @@ bool Tastiera::onKey(Key key) {
     // The ring as the player last saw it: a first key only shows where the focus is.
     const auto* anello = object().get<UiImage>();
     const bool visto = anello && anello->enabled;
-    const std::vector<GameObject*> bottoni = aggiorna();
+    const std::vector<GameObject*> bottoni = aggiorna(navigazione);
     if (!visto || !fuoco) return true;
     if (clic) {
         e.clickButton(*fuoco);

@@ -19,6 +19,11 @@ class Tastiera final : public BehaviourOf<Tastiera> {
     std::vector<GameObject*> indietro;
     // How far the ring stands out around its button, as a share of the button's shorter side.
     float margine = 0.18f;
+    // Whether the focus lands on a button by itself, when the keys come into use or when its
+    // button goes. Where every button leaves the screen (the table, whose own keys are 1 to 4, D
+    // and R), it does not: the ring then comes only at Tab or an arrow, and Enter before that
+    // clicks nothing.
+    bool daSolo = true;
 
     void onCreate() override;
     void onUpdate() override;
@@ -36,9 +41,10 @@ class Tastiera final : public BehaviourOf<Tastiera> {
 
     // The buttons a click could reach, in reading order: top row first, left to right.
     std::vector<GameObject*> raggiungibili() const;
-    // Lets go of a focus gone out of reach and, while the keys are in use, finds another; then
+    // Lets go of a focus gone out of reach and, while the keys are in use, finds another (where
+    // the screen lets one land by itself, or when `chiesto`: the player moves the ring); then
     // lays the ring. Returns the reachable buttons.
-    std::vector<GameObject*> aggiorna();
+    std::vector<GameObject*> aggiorna(bool chiesto = false);
     void posaAnello();
     void sposta(const std::vector<GameObject*>& bottoni, Key key);
 };

@@ -36,4 +36,22 @@ inline constexpr std::array<const char*, 12> tutte = {Mazzo,     SwitchM,   Swit
                                                       partitef,  partitem,  partited, vittorief,
                                                       vittoriem, vittoried, GDPR,     vota};
 
+// The game's own options, beyond the twelve keys above: each changes a rule of the game or how
+// it is shown, is set on the second options screen, and is off (0) until the player turns it on.
+// A switch reads on only at 1 (settings/Opzioni.h); any other value is off.
+
+// A control on the table that marks an action keeping a win reachable.
+inline constexpr const char* Suggerimento = "Suggerimento";
+// New deals only among those a search proves winnable at the chosen difficulty.
+inline constexpr const char* SoloVincibili = "SoloVincibili";
+// A control on the table that takes back the last action, one at a time, to the game's start.
+inline constexpr const char* Annulla = "Annulla";
+// A tap on a top card that can go somewhere moves it there, as a drag would.
+inline constexpr const char* ToccaPerSpostare = "ToccaPerSpostare";
+// The language of every text: 0 Italian, 1 English; any other value reads as Italian.
+inline constexpr const char* Lingua = "Lingua";
+
+inline constexpr std::array<const char*, 5> opzioni = {Suggerimento, SoloVincibili, Annulla,
+                                                       ToccaPerSpostare, Lingua};
+
 }  // namespace mz::chiavi

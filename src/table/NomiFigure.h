@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NomiModelli.h"
+#include "settings/Testi.h"
 
 namespace mz::figure {
 
@@ -38,6 +39,7 @@ inline constexpr const char* bottoneRiavvolgi = "bottone_riavvolgi";
 inline constexpr const char* palla = "palla";  // the remaining-cards ball
 inline constexpr const char* stella = "stella";
 inline constexpr const char* sparisci = "sparisci";
+// The end-of-game panels, with their heading painted on (see inLingua).
 inline constexpr const char* pannelloPerso = "pannello_perso";
 inline constexpr const char* pannelloVittoria = "pannello_vittoria";
 inline constexpr const char* bannerVittoria = "banner_vittoria";
@@ -54,10 +56,19 @@ inline constexpr const char* fuoco = "fuoco";  // the ring round what the keys w
 inline constexpr const char* splash = "splash";
 inline constexpr const char* logo = "logo";
 inline constexpr const char* spunta = "spunta";
+// A switch's track, off and on, and its knob.
 inline constexpr const char* interruttore = "interruttore";
+inline constexpr const char* interruttoreAcceso = "interruttore_acceso";
 inline constexpr const char* manopola = "manopola";
+// The options screen's round button to the other options.
+inline constexpr const char* bottoneAltreOpzioni = "bottone_altre_opzioni";
 // The program's icon (the window's and the desktop's).
 inline constexpr const char* icona = "icona";
+
+// A picture with words painted on it, in a language: the Italian one keeps the plain name.
+inline std::string inLingua(const std::string& nome, Lingua lingua) {
+    return lingua == Lingua::Italiano ? nome : nome + "_" + codiceLingua(lingua);
+}
 
 // Every picture above.
 inline std::vector<std::string> tutte() {
@@ -75,6 +86,11 @@ inline std::vector<std::string> tutte() {
           sfondo,           bottone,          pannello,    splash,         logo,      spunta,
           interruttore,     manopola,         icona})
         nomi.push_back(n);
+    nomi.push_back(interruttoreAcceso);
+    nomi.push_back(bottoneAltreOpzioni);
+    for (const Lingua l : kLingue)
+        if (l != Lingua::Italiano)
+            for (const char* n : {pannelloPerso, pannelloVittoria}) nomi.push_back(inLingua(n, l));
     return nomi;
 }
 

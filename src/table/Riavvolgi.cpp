@@ -1,5 +1,7 @@
 #include "Riavvolgi.h"
 
+#include <algorithm>
+
 #include "Visibilita.h"
 
 #include "Carta.h"
@@ -60,6 +62,9 @@ void Riavvolgi::onUpdate() {
             } else {
                 elimina = false;
             }
+            // The counter is the button's child and goes with it: left whole, it would stay
+            // behind, shrunk to a speck by the button's last scale.
+            if (Giri) Giri->color.a = std::max(0.0f, std::min(Giri->color.a, sp->color.a));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "SchermateFixture.h"
 #include "content/scene/SchermateComuni.h"
+#include "screens/Interruttore.h"
 #include "screens/Statistiche.h"
 #include "settings/Chiavi.h"
 
@@ -142,6 +143,29 @@ TEST_P(SchermateLayoutTest, PanelsRestOutOfViewAndTheSwitchKnobsSitOnTheirTracks
         knob->setPosition(knob->position() - Vec3(0.25f * knob->position().x, 0, 0));
         schermate::rettangolo(*knob, k);
         EXPECT_TRUE(inside(k, t)) << sw << " off";
+    }
+}
+
+// The second options screen, in both languages, and its switches' knobs at both their places.
+TEST_P(SchermateLayoutTest, TheOtherOptionsFitWithNothingOverlappingInEveryLanguage) {
+    const Size size = GetParam();
+    engine.setScreenSize(size.w, size.h);
+    for (const std::int32_t lingua : {0, 1}) {
+        store.write(chiavi::Lingua, lingua);
+        EXPECT_EQ(checkScene("AltreOpzioni"), "") << "language " << lingua;
+        for (const char* sw : {chiavi::Suggerimento, chiavi::SoloVincibili, chiavi::Annulla,
+                               chiavi::ToccaPerSpostare}) {
+            const auto* s = engine.find(sw)->get<Interruttore>();
+            GameObject* track = engine.find(sw)->child(1);
+            GameObject* knob = engine.find(sw)->child(2);
+            for (const Vec3 at : {s->acceso, s->spento}) {
+                knob->setPosition(at);
+                Rettangolo t, k;
+                schermate::rettangolo(*track, t);
+                schermate::rettangolo(*knob, k);
+                EXPECT_TRUE(inside(k, t)) << sw;
+            }
+        }
     }
 }
 

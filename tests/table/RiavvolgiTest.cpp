@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "TavoloFixture.h"
 #include "settings/Chiavi.h"
 
@@ -119,6 +122,38 @@ TEST_F(RiavvolgiTest, LUltimoGiroFaSparireIlBottone) {
     ASSERT_TRUE(finche([&] { return mazzo().n == 0 && mazzo().finedistribuzione; }, 5));
     passa(1.5f);
     EXPECT_FALSE(bottone()->get<BoxCollider>()->enabled);
+}
+
+// The counter is the button's child: it fades with the button, whichever way the button goes,
+// rather than stay on the table shrunk to a speck.
+TEST_F(RiavvolgiTest, IlContatoreSparisceColBottone) {
+    for (const bool vinta : {false, true}) {
+        SCOPED_TRACE(vinta ? "a win" : "the last redeal");
+        apriVuoto(2);
+        if (vinta) {
+            mazzo().n = 0;
+            gestore().verificafine();
+        } else {
+            mettiPila(0, {"1B"});
+            passo();
+            riavvolgi().giri = 1;
+            offri();
+            premi();
+        }
+        ASSERT_TRUE(riavvolgi().elimina);
+        const Sprite& contatore = *riavvolgi().Giri;
+        ASSERT_GT(contatore.color.a, 0.99f);
+        bool insieme = true;
+        ASSERT_TRUE(finche(
+            [&] {
+                const float a = std::max(0.0f, bottone()->get<Sprite>()->color.a);
+                insieme = insieme && std::abs(contatore.color.a - std::min(1.0f, a)) < 1e-5f;
+                return !riavvolgi().elimina;
+            },
+            3));
+        EXPECT_TRUE(insieme) << "the counter fades as its button does";
+        EXPECT_LE(contatore.color.a, 0) << "nothing of it is left to draw";
+    }
 }
 
 // A redeal must not begin while a four is being taken off the table.

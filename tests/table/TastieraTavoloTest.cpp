@@ -175,15 +175,48 @@ TEST_F(TastieraTavoloTest, LeavingWithACardHeldLetsThePointerGo) {
     apriConTasti();
     metti(0, "5B");
     passo();
-    // The number keys show the ring too, on the menu button; Enter clicks it.
+    // The ring goes onto the menu button only when moved there; Enter then clicks it.
     tasti({"1"});
     ASSERT_TRUE(e->pointerIsDown());
+    tasti({"tab"});
     ASSERT_EQ(trova("Tastiera")->get<Tastiera>()->fuoco, trova("Menu"));
     tasti({"enter"});
     passa(1.2f);
     ASSERT_EQ(e->activeScene(), "Menu");
     passo();
     EXPECT_FALSE(e->pointerIsDown()) << "a finger on the menu would be taken for a second one";
+}
+
+// Both of the table's buttons leave the game, which then counts as lost: no key but Tab or an
+// arrow puts the ring on one, so an Enter meant for the cards clicks nothing.
+TEST_F(TastieraTavoloTest, TheRingLandsOnAButtonOnlyWhenMovedThereSoEnterAloneNeverLeaves) {
+    apriConTasti();
+    metti(0, "5B");
+    metti(1, "5C");
+    passo();
+    Tastiera& anello = *trova("Tastiera")->get<Tastiera>();
+    const auto* immagine = trova("Tastiera")->get<UiImage>();
+    for (const char* tasto : {"enter", "space", "2", "1", "enter"}) {
+        tasti({tasto});
+        EXPECT_EQ(anello.fuoco, nullptr) << "after " << tasto;
+        EXPECT_FALSE(immagine->enabled) << "after " << tasto;
+    }
+    passa(1.5f);
+    EXPECT_EQ(e->activeScene(), "Gioco");
+    EXPECT_EQ(suonati("Bottoni(Clone)"), 0);
+    EXPECT_EQ(carteDi(0), (std::vector<std::string>{"5B", "5C"})) << "the keys still play";
+
+    // Tab shows the ring on the top button; Enter there does what that button does.
+    tasti({"tab"});
+    EXPECT_EQ(anello.fuoco, trova("Menu"));
+    EXPECT_TRUE(immagine->enabled);
+    tasti({"right"});
+    EXPECT_EQ(anello.fuoco, trova("Riprova"));
+    tasti({"enter"});
+    passa(1.2f);
+    EXPECT_EQ(suonati("Bottoni(Clone)"), 1);
+    EXPECT_EQ(e->activeScene(), "Gioco") << "a new game";
+    EXPECT_EQ(trova("Tastiera")->get<Tastiera>()->fuoco, nullptr) << "and no ring on it";
 }
 
 }  // namespace

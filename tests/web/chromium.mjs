@@ -12,11 +12,17 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..")
 
 // The page's server (scripts/lib/web/serve.mjs) on a free port of the loopback, with other
 // folders beside the page ({"/prove/": FOLDER}). Answers the page's address, `sent` (each file
-// sent so far, {path, bytes} as they went on the wire) and a close().
+// sent so far, {path, bytes} as they went on the wire), the server's process (`process`) and a
+// close().
 export async function serve(pageFolder, mounts = {}) {
   const args = [path.join(root, "scripts/lib/web/serve.mjs"), "--port", "0", "--log"];
   for (const [prefix, folder] of Object.entries(mounts)) args.push("--mount", `${prefix}=${folder}`);
-  const server = spawn(process.execPath, [...args, pageFolder], { stdio: ["ignore", "pipe", "inherit"] });
+  // Debian's node libraries (node-send) live there.
+  const nodePath = ["/usr/share/nodejs", ...(process.env.NODE_PATH ?? "").split(":").filter((p) => p)].join(":");
+  const server = spawn(process.execPath, [...args, pageFolder], {
+    stdio: ["ignore", "pipe", "inherit"],
+    env: { ...process.env, NODE_PATH: nodePath },
+  });
   const sent = [];
   let heard = "";
   const base = await new Promise((resolve, reject) => {
@@ -33,7 +39,7 @@ export async function serve(pageFolder, mounts = {}) {
     });
     server.once("exit", () => reject(new Error("the server stopped")));
   });
-  return { base, sent, close: () => server.kill() };
+  return { base, sent, process: server, close: () => server.kill() };
 }
 
 export const kChromium = process.env.MZ_CHROMIUM || "/usr/bin/chromium";
@@ -163,8 +169,8 @@ export class Tab {
   }
 }
 
-// Starts the browser; close() ends it and removes its profile.
-export async function launch({ profile = undefined } = {}) {
+// Starts the browser, with `extra` flags beside its own; close() ends it and removes its profile.
+export async function launch({ profile = undefined, extra = [] } = {}) {
   if (!existsSync(kChromium)) throw new Error(`no browser at ${kChromium} (Debian package chromium)`);
   const dir = profile ?? mkdtempSync(path.join(tmpdir(), "mz-chromium-"));
   const args = [
@@ -186,6 +192,7 @@ export async function launch({ profile = undefined } = {}) {
     "--autoplay-policy=user-gesture-required",
     "--mute-audio",
   ];
+  args.push(...extra);
   // Root cannot have the browser's sandbox.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   // A profile used before still names the port of its last browser.

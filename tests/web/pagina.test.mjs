@@ -42,6 +42,9 @@ const prove = mkdtempSync(path.join(tmpdir(), "mz-prove-"));
 const won = readFileSync(path.join(root, "docs/scripts/vittoria.txt"), "utf8");
 writeFileSync(path.join(prove, "vittoria.txt"), `${won}\ndump\n`);
 writeFileSync(path.join(prove, "stato.txt"), "dump\n");
+// English chosen as a player would, on the second options screen.
+writeFileSync(path.join(prove, "inglese.txt"), `load Menu\nrun 2.5\nclick No\nrun 1\nclick Opzioni
+run 1.2\nclick AltreOpzioni\nrun 1.2\nclick Inglese\nrun 0.5\n`);
 // What the desktop's program makes of the same story: the won game, then the way the page is
 // walked by hand below (the consent given, the rating prompt put off, a game begun).
 const byHand = `load Splash\nrun 6\nclick Ok\nrun 2\nclick No\nrun 1\nclick Gioca\nrun 1.5
@@ -217,6 +220,33 @@ try {
     const [dump] = dumpsOf(tab);
     assert.ok(dump, "a dump");
     assert.deepEqual(dump.store, desktop[1].store);
+  });
+
+  // Last, since the language it chooses stays in the store.
+  await step("the game's language reaches the page's texts at once, and the next visit's", async () => {
+    const texts = () => tab.eval(`[document.documentElement.lang,
+      document.querySelector("#chiuso p").textContent,
+      document.querySelector("#chiuso button").textContent,
+      document.querySelector('meta[name="description"]').content]`);
+    assert.deepEqual(await texts(), ["it", "Il gioco è chiuso.", "Gioca ancora",
+      "Mazzetti, un solitario con le carte da gioco italiane"]);
+    await tab.navigate(`${base}?script=prove/inglese.txt`);
+    await tab.until("document.documentElement.dataset.copione", 60, "the script's end");
+    assert.equal(await tab.eval("document.documentElement.dataset.copione"), "0");
+    assert.deepEqual(await texts(), ["en", "The game is closed.", "Play again",
+      "Mazzetti, a patience game with Italian playing cards"]);
+    await tab.until("Module.mzPagina.salvato()", 10, "the store to reach IndexedDB");
+    // The next visit speaks English before the game has started: the closed page says so.
+    await tab.navigate(base);
+    assert.equal(await tab.eval("document.documentElement.lang"), "en");
+    await waitForScene(tab, "Menu", 20);
+    await sleep(2000); // the rating prompt comes down
+    await tapOn(tab, "No");
+    await sleep(1000);
+    await tapOn(tab, "Esci");
+    await tab.until("document.documentElement.dataset.chiuso === '1'", 10, "the closed page");
+    assert.deepEqual((await texts()).slice(0, 3), ["en", "The game is closed.", "Play again"]);
+    noExceptions(tab);
   });
 } catch {
   // Told by its step.

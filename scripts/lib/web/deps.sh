@@ -24,6 +24,7 @@ MZ_WEB_PACKAGES="emscripten nodejs cmake ninja-build make gcc pkg-config autotoo
 patch xz-utils bzip2 tcl brotli fonttools pngquant fonts-dejavu-core"
 
 source "$MZ_WEB_DIR/sources.sh"
+source "$MZ_WEB_DIR/third-party.sh"
 
 # A recipe, recipes/LIB.sh, sets MZ_SOURCE (the Debian source package), MZ_DEPS (the
 # recipes it links against), MZ_FILES (files under scripts/lib/web it uses, such as
@@ -166,6 +167,7 @@ mz_web_build_deps() {
             pending="${pending:+$pending }$lib"
         fi
     done
+    mz_web_check_third_party
 
     while [ -n "$pending" ] || [ "$running" -gt 0 ]; do
         for lib in $pending; do
@@ -216,6 +218,7 @@ mz_web_build_deps() {
 mz_web_assemble_prefix() {
     local lib want
     want=$(for lib in $MZ_WEB_LIBS; do echo "$lib-${MZ_WEB_KEY[$lib]}"; done)
+    MZ_WEB_WANT=$want
     if [ -f "$MZ_WEB_PREFIX/.contents" ] && [ "$(cat "$MZ_WEB_PREFIX/.contents")" = "$want" ]; then
         echo "  every library is up to date"
         return 0
@@ -230,6 +233,38 @@ mz_web_assemble_prefix() {
     rm -rf "$MZ_WEB_PREFIX"
     mv "$MZ_WEB_PREFIX.new" "$MZ_WEB_PREFIX"
     echo "  prefix ready: $MZ_WEB_PREFIX"
+}
+
+# Every checkout on the machine shares the cache. A script that changes it (fetches, builds,
+# assembles the prefix, builds the probe) holds the lock alone; one that builds the game against
+# the prefix shares it with others doing the same, so the prefix cannot change under a build.
+#   mz_web_lock exclusive|shared   takes it, or turns the one held into the other (waiting, and
+#                                  saying so, while another script holds it)
+#   mz_web_unlock                  lets it go (before a long-lived command, such as the server)
+mz_web_lock() {
+    local flag=-x
+    [ "$1" = shared ] && flag=-s
+    if [ -z "${MZ_WEB_LOCK_FD:-}" ]; then
+        mkdir -p "$MZ_WEB_CACHE"
+        exec {MZ_WEB_LOCK_FD}>>"$MZ_WEB_CACHE/lock"
+    fi
+    if ! flock -n "$flag" "$MZ_WEB_LOCK_FD"; then
+        echo "  waiting for another scripts/web using $MZ_WEB_CACHE"
+        flock "$flag" "$MZ_WEB_LOCK_FD"
+    fi
+}
+
+mz_web_unlock() {
+    if [ -n "${MZ_WEB_LOCK_FD:-}" ]; then
+        exec {MZ_WEB_LOCK_FD}>&-
+        MZ_WEB_LOCK_FD=""
+    fi
+}
+
+# Whether the prefix holds what the last mz_web_build_deps assembled (another checkout's build
+# may have assembled its own since).
+mz_web_prefix_current() {
+    [ "$(cat "$MZ_WEB_PREFIX/.contents" 2>/dev/null)" = "$MZ_WEB_WANT" ]
 }
 
 # Builds the probe against the prefix with the toolchain, as the game will be built, and runs

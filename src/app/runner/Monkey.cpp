@@ -61,6 +61,8 @@ constexpr Uscita kUscite[] = {
     {"Difficoltà", "Gioca3", false},
     {"Difficoltà", "Indietro", false},
     {"Opzioni", "Indietro", false},
+    {"Opzioni", "AltreOpzioni", false},
+    {"AltreOpzioni", "Indietro", false},
     {"Regole", "Indietro", false},
     {"Gioco", "Menu", false},
     {"Gioco", "Riprova", false},

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "ArteComune.h"
+#include "settings/Testi.h"
 #include "table/NomiFigure.h"
 
 namespace mz::arte {
@@ -171,6 +173,39 @@ void bottoneMenu(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
+// The way to the other options: a gear, the sign of settings everywhere.
+void bottoneAltreOpzioni(cairo_t* cr, double w, double h) {
+    const double r = bottoneTondo(cr, w, h, rgb(0x1f4f8a));
+    const double cx = w / 2, cy = h / 2;
+    // Drawn whole in a group, so that its hole can be cut through to the plate.
+    cairo_push_group(cr);
+    cairo_arc(cr, cx, cy, r * 0.43, 0, 2 * M_PI);
+    constexpr int kDenti = 8;
+    for (int i = 0; i < kDenti; ++i) {
+        const double a = i * 2 * M_PI / kDenti;
+        auto punto = [&](double da, double raggio) {
+            return std::pair{cx + raggio * std::cos(a + da), cy + raggio * std::sin(a + da)};
+        };
+        // Wound the way the body is, so that where they overlap both stay filled.
+        const auto [x0, y0] = punto(-0.22, r * 0.36);
+        const auto [x1, y1] = punto(-0.15, r * 0.62);
+        const auto [x2, y2] = punto(0.15, r * 0.62);
+        const auto [x3, y3] = punto(0.22, r * 0.36);
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_line_to(cr, x3, y3);
+        cairo_close_path(cr);
+    }
+    usa(cr, kBianco);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, cx, cy, r * 0.17, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
 // Fills the box with a pattern that sfumato made, and lets it go.
 void riempiSfumato(cairo_t* cr, double w, double h, cairo_pattern_t* p) {
     cairo_set_source(cr, p);
@@ -308,7 +343,7 @@ void intestazione(cairo_t* cr, const std::string& testo, double w, double h, Col
     cairo_fill(cr);
 }
 
-void pannelloFinale(cairo_t* cr, double w, double h, bool vinto) {
+void pannelloFinale(cairo_t* cr, double w, double h, bool vinto, const std::string& titolo) {
     const double r = std::min(w, h) * 0.1;
     if (vinto) {
         lastra(cr, 0, 0, w, h * 0.97, r, rgb(0x2f8a4a), rgb(0x14502a), kOro);
@@ -329,8 +364,7 @@ void pannelloFinale(cairo_t* cr, double w, double h, bool vinto) {
         usa(cr, kOro);
         cairo_fill(cr);
     }
-    intestazione(cr, vinto ? "Hai vinto!" : "Hai perso", w, h,
-                 vinto ? rgb(0x0c3018) : rgb(0x2a0812));
+    intestazione(cr, titolo, w, h, vinto ? rgb(0x0c3018) : rgb(0x2a0812));
 }
 
 void bannerVittoria(cairo_t* cr, double w, double h) {
@@ -569,23 +603,38 @@ void spunta(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void interruttore(cairo_t* cr, double w, double h) {
+// A switch's track, on or off. The knob (a circle about h / 1.1 across) rests at one end or the
+// other; in the place it leaves free the track shows its state in a sign as well as in colour:
+// a bar when on, beside a knob at the right, a ring when off, beside a knob at the left.
+void interruttore(cairo_t* cr, double w, double h, bool acceso) {
     const double m = std::min(w, h) * 0.06;
     const double r = (h - 2 * m) / 2;
     rettangoloArrotondato(cr, m, m, w - 2 * m, h - 2 * m, r);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, m, 0, h - m);
-    aggiungiFermata(p, 0, rgb(0x9aa39c));
-    aggiungiFermata(p, 1, rgb(0xdfe5df));
+    aggiungiFermata(p, 0, acceso ? rgb(0x2e7d32) : rgb(0x9aa39c));
+    aggiungiFermata(p, 1, acceso ? rgb(0x66bb6a) : rgb(0xdfe5df));
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    usa(cr, rgb(0x4a524c));
+    usa(cr, acceso ? rgb(0x1b4d1f) : rgb(0x4a524c));
     cairo_set_line_width(cr, m);
     cairo_stroke(cr);
     // The inner shadow along the top edge.
     rettangoloArrotondato(cr, m * 2, m * 1.8, w - 4 * m, (h - 2 * m) * 0.35, r * 0.6);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
     cairo_fill(cr);
+    // Where the knob's other place is, about a knob's width in from that end.
+    const double s = std::min(w, h), dentro = std::min(h * 0.59, w / 2), cy = h / 2;
+    if (acceso) {
+        barra(cr, dentro, cy - s * 0.18, dentro, cy + s * 0.18, s * 0.09);
+        usa(cr, kBianco);
+        cairo_fill(cr);
+    } else {
+        cairo_arc(cr, w - dentro, cy, s * 0.16, 0, 2 * M_PI);
+        usa(cr, rgb(0x4a524c));
+        cairo_set_line_width(cr, s * 0.065);
+        cairo_stroke(cr);
+    }
 }
 
 void manopola(cairo_t* cr, double w, double h) {
@@ -633,10 +682,16 @@ void registraInterfaccia(PictureLibrary& pictures) {
     pictures.add(figure::palla, palla);
     pictures.add(figure::stella, stella);
     pictures.add(figure::sparisci, sparisci);
-    pictures.add(figure::pannelloPerso,
-                 [](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, false); });
-    pictures.add(figure::pannelloVittoria,
-                 [](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, true); });
+    // A panel a language, its heading painted on.
+    for (const Lingua l : kLingue) {
+        const std::string perso = testo(l, "tavolo.haiPerso"), vinto = testo(l, "tavolo.haiVinto");
+        pictures.add(
+            figure::inLingua(figure::pannelloPerso, l),
+            [perso](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, false, perso); });
+        pictures.add(
+            figure::inLingua(figure::pannelloVittoria, l),
+            [vinto](cairo_t* cr, double w, double h) { pannelloFinale(cr, w, h, true, vinto); });
+    }
     pictures.add(figure::bannerVittoria, bannerVittoria);
     pictures.add(figure::bottoneMenu, bottoneMenu);
     pictures.add(figure::bottoneRiprova, bottoneRiprova);
@@ -649,7 +704,11 @@ void registraInterfaccia(PictureLibrary& pictures) {
     pictures.add(figure::icona, icona);
     pictures.add(figure::bottone, bottone);
     pictures.add(figure::spunta, spunta);
-    pictures.add(figure::interruttore, interruttore);
+    pictures.add(figure::interruttore,
+                 [](cairo_t* cr, double w, double h) { interruttore(cr, w, h, false); });
+    pictures.add(figure::interruttoreAcceso,
+                 [](cairo_t* cr, double w, double h) { interruttore(cr, w, h, true); });
+    pictures.add(figure::bottoneAltreOpzioni, bottoneAltreOpzioni);
     pictures.add(figure::manopola, manopola);
     pictures.add(figure::pannello, pannello);
     pictures.add(figure::fuoco, fuoco);

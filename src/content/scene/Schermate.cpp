@@ -8,7 +8,6 @@
 #include "screens/GestoreDifficolta.h"
 #include "screens/OpzioniRegole.h"
 #include "screens/SplashScreen.h"
-#include "screens/lampeggioAlfa.h"
 #include "table/Difficolta.h"
 #include "table/NomiFigure.h"
 #include "table/NomiModelli.h"
@@ -19,17 +18,25 @@ namespace mz {
 
 namespace schermate {
 
+namespace {
+// How dark the offline notice's band is: white on it reads at well over 4.5 to 1 (its test works
+// the contrast out from the painted colours).
+constexpr float kFondoAvvisoRete = 0.6f;
+}  // namespace
+
 void scenaSplash(Engine& e) {
     const Misure m(e);
+    const Lingua l = linguaScelta(e.store());
     sfondo(e, m);
     immagine(e, "Splash", figure::splash, {m.x(0.5f), m.y(0.55f)}, m.px(378, 378));
-    GameObject* avviso =
-        testo(e, "Testo", "Nessuna connessione a Internet.\nCollegati alla rete per giocare.",
-              m.piccolo(), {m.x(0.5f), m.y(0.2f)}, m.px(460, 96));
-    // It blinks, since the splash ends the game at its fourth second and a still caption on a
-    // still screen is easy to miss; bold, so that it still reads at the blink's half opacity.
-    avviso->get<UiText>()->bold = true;
-    avviso->add<lampeggio>();
+    // The splash ends the game at its fourth second: the notice must read at once and in full.
+    // White on a dark band, as the other notices are, rather than on the green.
+    GameObject* avviso = e.create("Testo");
+    avviso->setPosition({m.x(0.5f), m.y(0.2f), 0});
+    auto* fondo = avviso->add<UiImage>(Picture{figure::scurisci}, m.px(500, 104));
+    fondo->color.a = kFondoAvvisoRete;
+    fondo->catchesPointer = false;
+    avviso->add<UiText>(testo(l, "splash.senzaRete"), m.piccolo(), m.px(460, 96))->bold = true;
     avviso->setActive(false);
     // Last, so that its image covers everything when it fades in.
     GameObject* o = e.create("SplashScreen");
@@ -44,19 +51,17 @@ void scenaGDPR(Engine& e) {
     const Misure m(e);
     // First, so that its creation (which skips the scene once consent is given) comes first.
     GDPR* g = e.create("GDPR")->add<GDPR>();
+    const Lingua l = linguaScelta(e.store());
     sfondo(e, m);
-    testo(e, "Titolo", "La tua privacy", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.85f)},
+    testo(e, "Titolo", testo(l, "gdpr.titolo"), m.carattere() * 1.3f, {m.x(0.5f), m.y(0.85f)},
           m.px(460, 67))
         ->get<UiText>()
         ->bold = true;
-    testo(e, "Informativa",
-          "Mazzetti salva sul telefono soltanto le tue impostazioni e le tue statistiche di "
-          "gioco.\n\nPer continuare ti chiediamo il consenso. Puoi leggere l'informativa completa "
-          "sulla privacy toccando \"Dettagli\".",
-          m.piccolo(), {m.x(0.5f), m.y(0.6f)}, m.px(460, 288));
-    bottone(e, "Dettagli", "Dettagli", {m.x(0.5f), m.y(0.3f)}, m.bottone(), m.carattere(),
-            [g] { g->Dettagli(); });
-    bottone(e, "Ok", "Accetto", {m.x(0.5f), m.y(0.18f)}, m.bottone(), m.carattere(),
+    testo(e, "Informativa", testo(l, "gdpr.informativa"), m.piccolo(), {m.x(0.5f), m.y(0.6f)},
+          m.px(460, 288));
+    bottone(e, "Dettagli", testo(l, "gdpr.dettagli"), {m.x(0.5f), m.y(0.3f)}, m.bottone(),
+            m.carattere(), [g] { g->Dettagli(); });
+    bottone(e, "Ok", testo(l, "gdpr.accetto"), {m.x(0.5f), m.y(0.18f)}, m.bottone(), m.carattere(),
             [g] { g->Ok(); });
     // No way back from here: Back does nothing.
     anelloFuoco(e, {});
@@ -71,20 +76,22 @@ void scenaDifficoltà(Engine& e) {
     carrier->add<Difficoltà>();
     GestoreDifficoltà* g = e.create("GestoreDifficoltà")->add<GestoreDifficoltà>();
     g->difficoltà = carrier;
+    const Lingua l = linguaScelta(e.store());
     sfondo(e, m);
-    testo(e, "Titolo", "Scegli la difficoltà", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.82f)},
+    testo(e, "Titolo", testo(l, "difficolta.titolo"), m.carattere() * 1.3f, {m.x(0.5f), m.y(0.82f)},
           m.px(460, 67))
         ->get<UiText>()
         ->bold = true;
     const float px = m.carattere();
-    bottone(e, "Gioca3", "Facile: 6 giri", {m.x(0.5f), m.y(0.64f)}, m.bottone(), px,
+    bottone(e, "Gioca3", testo(l, "difficolta.facile"), {m.x(0.5f), m.y(0.64f)}, m.bottone(), px,
             [g] { g->Gioca3(); });
-    bottone(e, "Gioca2", "Normale: 4 giri", {m.x(0.5f), m.y(0.53f)}, m.bottone(), px,
+    bottone(e, "Gioca2", testo(l, "difficolta.normale"), {m.x(0.5f), m.y(0.53f)}, m.bottone(), px,
             [g] { g->Gioca2(); });
-    bottone(e, "Gioca1", "Difficile: 2 giri", {m.x(0.5f), m.y(0.42f)}, m.bottone(), px,
+    bottone(e, "Gioca1", testo(l, "difficolta.difficile"), {m.x(0.5f), m.y(0.42f)}, m.bottone(), px,
             [g] { g->Gioca1(); });
-    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.15f)}, m.bottone(),
-                                   px, [g] { g->Indietro(); });
+    GameObject* indietro =
+        bottone(e, "Indietro", testo(l, "comune.indietro"), {m.x(0.5f), m.y(0.15f)}, m.bottone(),
+                px, [g] { g->Indietro(); });
     anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
@@ -93,32 +100,27 @@ void scenaDifficoltà(Engine& e) {
 void scenaRegole(Engine& e) {
     const Misure m(e);
     OpzioniRegole* g = e.create("OpzioniRegole")->add<OpzioniRegole>();
+    const Lingua l = linguaScelta(e.store());
     sfondo(e, m);
-    testo(e, "Titolo", "Regole", m.carattere() * 1.3f, {m.x(0.5f), m.y(0.91f)}, m.px(460, 58))
+    testo(e, "Titolo", testo(l, "regole.titolo"), m.carattere() * 1.3f, {m.x(0.5f), m.y(0.91f)},
+          m.px(460, 58))
         ->get<UiText>()
         ->bold = true;
     // One text, the paragraphs parted by an empty line: the gaps come out even however each
     // paragraph wraps.
-    const char* paragrafi[] = {
-        "Si gioca con le 40 carte del mazzo italiano. Tocca il mazzo: dà una carta a ciascuno dei "
-        "quattro mazzetti, da sinistra a destra.",
-        "Trascina la carta in cima a un mazzetto su un mazzetto più a sinistra, se in cima ha una "
-        "carta dello stesso valore.",
-        "Quando in cima a un mazzetto ci sono quattro carte dello stesso valore, spariscono.",
-        "Finito il mazzo puoi raccogliere i mazzetti e distribuire di nuovo: 6 volte a livello "
-        "facile, 4 a normale, 2 a difficile.",
-        "Vinci quando i quattro mazzetti sono vuoti. Perdi quando il mazzo è finito, in cima non "
-        "ci sono due carte uguali e non ti restano altri giri.",
-    };
+    const Chiave paragrafi[] = {"regole.distribuisci", "regole.sposta", "regole.quattro",
+                                "regole.giri", "regole.fine"};
     std::string regole;
-    for (const char* p : paragrafi) regole += (regole.empty() ? "" : "\n\n") + std::string(p);
+    for (const Chiave p : paragrafi)
+        regole += (regole.empty() ? "" : "\n\n") + std::string(testo(l, p));
     // Between the title and the back button, whatever the screen's shape.
     const float alto = std::min(m.px(600), m.y(0.87f) - m.y(0.1f) - m.px(60));
     testo(e, "Testo", regole, m.piccolo(), {m.x(0.5f), m.y(0.535f)}, {m.px(464), alto})
         ->get<UiText>()
         ->align = UiText::Align::Left;
-    GameObject* indietro = bottone(e, "Indietro", "Indietro", {m.x(0.5f), m.y(0.1f)}, m.bottone(),
-                                   m.carattere(), [g] { g->Indietro(); });
+    GameObject* indietro =
+        bottone(e, "Indietro", testo(l, "comune.indietro"), {m.x(0.5f), m.y(0.1f)}, m.bottone(),
+                m.carattere(), [g] { g->Indietro(); });
     anelloFuoco(e, {indietro});
     coperturaScompari(e, m);
     g->TransizioneAppari = coperturaAppari(e, m);
@@ -146,6 +148,7 @@ void registraSchermate(Engine& engine) {
     engine.registerScene(scene::Difficolta, schermate::scenaDifficoltà);
     engine.registerScene(scene::Opzioni, schermate::scenaOpzioni);
     engine.registerScene(scene::Regole, schermate::scenaRegole);
+    engine.registerScene(scene::AltreOpzioni, schermate::scenaAltreOpzioni);
 }
 
 }  // namespace mz

@@ -38,7 +38,7 @@ GameObject* bottone(Engine& e, const std::string& name, const std::string& capti
     GameObject* o = e.create(name, parent);
     o->setPosition({at.x, at.y, 0});
     o->add<UiImage>(Picture{figure::bottone}, size);
-    o->add<UiButton>(std::move(onClick), size);
+    o->add<UiButton>(std::move(onClick), Misure(e).dito(size));
     testo(e, "Didascalia", caption, px, at, {size.x * 0.9f, size.y * 0.9f}, o)
         ->get<UiText>()
         ->bold = true;
@@ -74,22 +74,25 @@ GameObject* fondoScuro(Engine& e, const Misure& m) {
     return o;
 }
 
-GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro) {
+GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro, bool daSolo) {
     GameObject* o = e.create("Tastiera");
     auto* anello = o->add<UiImage>(Picture{figure::fuoco}, Vec2{0, 0});
     // It only shows where the focus is: presses go to the button under it.
     anello->catchesPointer = false;
     anello->enabled = false;
-    o->add<Tastiera>()->indietro = std::move(indietro);
+    auto* tastiera = o->add<Tastiera>();
+    tastiera->indietro = std::move(indietro);
+    tastiera->daSolo = daSolo;
     return o;
 }
 
 bool rettangolo(const GameObject& o, Rettangolo& out) {
+    // What it draws: a button's plate rather than the larger place a finger may press.
     Vec2 size;
-    if (auto* b = o.get<UiButton>())
-        size = b->size;
-    else if (auto* i = o.get<UiImage>())
+    if (auto* i = o.get<UiImage>())
         size = i->size;
+    else if (auto* b = o.get<UiButton>())
+        size = b->size;
     else if (auto* t = o.get<UiText>())
         size = t->size;
     else

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "settings/Testi.h"
 
 namespace mz::schermate {
 
@@ -31,6 +32,10 @@ struct Misure {
     float carattere() const { return px(29); }  // captions
     float piccolo() const { return px(21); }    // body text
     Vec2 bottone() const { return px(324, 72); }
+    // Where a finger can press a control drawn at `size`: at least 66 reference pixels each way,
+    // which is 44 CSS pixels on the narrowest phone (360 CSS pixels show the 540 across). It
+    // draws nothing, so it may reach past the drawing.
+    Vec2 dito(Vec2 size) const { return {std::max(size.x, px(66)), std::max(size.y, px(66))}; }
 };
 
 // A full-screen background that lets presses through.
@@ -53,8 +58,9 @@ GameObject* coperturaScompari(Engine& e, const Misure& m);
 // The darkening backdrop behind panels: inactive and transparent until a panel shows it.
 GameObject* fondoScuro(Engine& e, const Misure& m);
 // The keyboard's focus ring and keys, over every button and panel and under the covers; Back
-// clicks the first of `indietro` that a click could reach.
-GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro);
+// clicks the first of `indietro` that a click could reach. `daSolo`: whether the focus lands on
+// a button by itself (Tastiera::daSolo).
+GameObject* anelloFuoco(Engine& e, std::vector<GameObject*> indietro, bool daSolo = true);
 
 // Where an element (button, text or image) lies on screen: centre and size, scale included.
 struct Rettangolo {
@@ -68,6 +74,7 @@ void scenaMenu(Engine& e);
 void scenaDifficoltà(Engine& e);
 void scenaOpzioni(Engine& e);
 void scenaRegole(Engine& e);
+void scenaAltreOpzioni(Engine& e);
 
 // Dark ink for the texts of a cream panel (captions of its buttons keep their own colour).
 void inchiostra(GameObject& pannello);

@@ -121,6 +121,7 @@ constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
 
 void costruisciGioco(Engine& e) {
+    const Lingua l = linguaScelta(e.store());
     const float W = static_cast<float>(e.screenWidth());
     const float H = static_cast<float>(e.screenHeight());
     auto schermo = [&](Vec3 mondo) {
@@ -250,14 +251,14 @@ void costruisciGioco(Engine& e) {
     testoOrario->bold = true;
 
     const Vec2 pannello = kPannello * u;
-    GameObject* perso =
-        immagineUi(e, "Perso", figure::pannelloPerso, schermo(kPosPannello), pannello);
+    GameObject* perso = immagineUi(e, "Perso", figure::inLingua(figure::pannelloPerso, l),
+                                   schermo(kPosPannello), pannello);
     // Cards can still be dragged after a defeat: the panel lets presses through.
     perso->get<UiImage>()->catchesPointer = false;
     // Under the heading painted on the panel: why the game is over.
     GameObject* motivo = e.create("Motivo", perso);
     motivo->setLocalPosition({0, -0.12f * pannello.y, 0});
-    motivo->add<UiText>("Nessuna mossa possibile e nessun giro rimasto.", 0.3f * u,
+    motivo->add<UiText>(testo(l, "tavolo.bloccato"), 0.3f * u,
                         Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     perso->setActive(false);
 
@@ -266,12 +267,12 @@ void costruisciGioco(Engine& e) {
     fondo->add<scurisci>();
     fondo->setActive(false);
 
-    GameObject* vittoria =
-        immagineUi(e, "Vittoria", figure::pannelloVittoria, schermo(kPosPannello), pannello);
+    GameObject* vittoria = immagineUi(e, "Vittoria", figure::inLingua(figure::pannelloVittoria, l),
+                                      schermo(kPosPannello), pannello);
     vittoria->get<UiImage>()->catchesPointer = false;
     GameObject* complimenti = e.create("Complimenti", vittoria);
     complimenti->setLocalPosition({0, -0.12f * pannello.y, 0});
-    complimenti->add<UiText>("Tutti i mazzetti sono vuoti.", 0.3f * u,
+    complimenti->add<UiText>(testo(l, "tavolo.vuoti"), 0.3f * u,
                              Vec2{pannello.x * 0.8f, pannello.y * 0.4f});
     // The banner starts above the middle of the screen and glides down to it.
     const Vec2 banner = kBanner * u;
@@ -283,19 +284,23 @@ void costruisciGioco(Engine& e) {
     // Its caption sits on the band, which lies in the upper part of the picture.
     GameObject* didascalia = e.create("Didascalia", bannerObj);
     didascalia->setLocalPosition({0, 0.15f * banner.y, 0});
-    auto* testoBanner = didascalia->add<UiText>("Complimenti!", 0.16f * banner.y,
+    auto* testoBanner = didascalia->add<UiText>(testo(l, "tavolo.complimenti"), 0.16f * banner.y,
                                                 Vec2{banner.x * 0.72f, banner.y * 0.3f});
     testoBanner->bold = true;
     vittoria->setActive(false);
 
+    // A finger presses them in a taller place than they are drawn: 0.8 table units, 44 CSS
+    // pixels and more where the table is narrowest (a phone 360 CSS pixels wide shows 0.76).
+    const Vec2 dito{tasto.x, std::max(tasto.y, 0.8f * u)};
     GameObject* menu = immagineUi(e, "Menu", figure::bottoneMenu, {xTasto, yBarra}, tasto);
-    menu->add<UiButton>([g] { g->Menu(); }, tasto);
+    menu->add<UiButton>([g] { g->Menu(); }, dito);
     GameObject* riprova =
         immagineUi(e, "Riprova", figure::bottoneRiprova, {W - xTasto, yBarra}, tasto);
-    riprova->add<UiButton>([g] { g->Riprova(); }, tasto);
+    riprova->add<UiButton>([g] { g->Riprova(); }, dito);
     riprova->add<Lampeggia>()->enabled = false;
-    // Back leaves as the menu button does.
-    schermate::anelloFuoco(e, {menu});
+    // Back leaves as the menu button does. Both buttons leave the game, which then counts as
+    // lost: the ring goes onto one only when the player moves it there, never by itself.
+    schermate::anelloFuoco(e, {menu}, false);
 
     GameObject* copertura =
         immagineUi(e, "TransizioneAppari", figure::copertura, {W / 2, H / 2}, {W, H});

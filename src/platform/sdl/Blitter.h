@@ -32,6 +32,13 @@ class Blitter {
     Blitter(SDL_Renderer* renderer, SDL_Surface* target, bool software)
         : renderer_(renderer), target_(target), software_(software) {}
 
+    // Draws with another renderer from now on (as the constructor's).
+    void setRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software) {
+        renderer_ = renderer;
+        target_ = target;
+        software_ = software;
+        clipped_ = false;
+    }
     // The size of the output the frame is drawn on.
     void beginFrame(int outW, int outH) {
         outW_ = outW;

@@ -43,6 +43,11 @@ class DrawList {
           retained_(retained),
           anySize_(anySize) {}
 
+    // Another output from now on (as the constructor's).
+    void setOutput(bool retained, bool anySize) {
+        retained_ = retained;
+        anySize_ = anySize;
+    }
     // Lists what the scene draws, fitted to the blitter's output by `view`, and writes into the
     // tracker's record everything the frame is drawn from. `now`: the frame's time, in ms.
     void collect(const Engine& engine, const Letterbox& view, std::uint64_t now);

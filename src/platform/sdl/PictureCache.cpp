@@ -26,6 +26,20 @@ PictureCache::~PictureCache() {
     for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
 }
 
+void PictureCache::setRenderer(SDL_Renderer* renderer, bool streaming) {
+    for (auto& [k, c] : pictures_) SDL_DestroyTexture(c.texture);
+    pictures_.clear();
+    toPaint_.clear();
+    unfinished_.clear();
+    ahead_.drop();
+    nextWish_ = 0;
+    asked_.clear();
+    askedBefore_.clear();
+    borrowed_ = false;
+    renderer_ = renderer;
+    streaming_ = streaming;
+}
+
 void PictureCache::beginFrame(std::uint64_t now, bool again) {
     now_ = now;
     if (!again) askedBefore_.swap(asked_);

@@ -76,6 +76,9 @@ class PictureCache {
                                            double ms, size_t bytes)>;
     void onPainted(PaintedHook hook) { onPainted_ = std::move(hook); }
 
+    // Paints with another renderer from now on, dropping every texture made with the old one
+    // and every painting under way (call while it is still there); wishes stay.
+    void setRenderer(SDL_Renderer* renderer, bool streaming);
     // Drops the textures unused for long enough (looked at once a second at most).
     void evict();
     size_t bytes() const;

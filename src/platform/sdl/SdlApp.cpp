@@ -149,21 +149,16 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
             fitUntil_ = SDL_GetTicks() + 3000;
         }
     }
-    window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    windowFlags_ = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, windowFlags_);
     if (!window_) throw std::runtime_error(std::string("no window: ") + SDL_GetError());
-    sdlRenderer_ = createRenderer(window_, software_);
-    if (!sdlRenderer_) {
+    showFrame_ = options.showFrame;
+    if (!makeRenderer()) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
-    // A GL driver that draws on the processor (llvmpipe, softpipe, swrast: only when asked for
-    // by name) copies its back buffer to the window at each present rather than swapping it, so
-    // the back buffer keeps its pixels, as the software renderer's surface does: frames are
-    // drawn there in part too. Where a GPU draws, its back buffer is not kept.
-    const bool backBufferKept = !software_ && isSoftwareRasteriser(glRendererName(sdlRenderer_));
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, nullptr, backBufferKept);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, frame_, backBufferKept());
     engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
     firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());
@@ -178,7 +173,75 @@ SdlApp::~SdlApp() {
     engine_.reset();
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
+    if (frame_) SDL_FreeSurface(frame_);
     SDL_DestroyWindow(window_);
+}
+
+bool SdlApp::makeRenderer() {
+    if (!showFrame_) {
+        sdlRenderer_ = createRenderer(window_, software_);
+        return sdlRenderer_ != nullptr;
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    software_ = sdlRenderer_ == nullptr;
+    if (sdlRenderer_) return true;
+    // The window's own software surface is as large as the window in screen coordinates, not
+    // in pixels: the frame is drawn at the pixels' size here and shown by the backend.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                            SDL_PIXELFORMAT_RGBA32);
+    sdlRenderer_ = frame_ ? SDL_CreateSoftwareRenderer(frame_) : nullptr;
+    return sdlRenderer_ != nullptr;
+}
+
+bool SdlApp::backBufferKept() const {
+    // A GL driver that draws on the processor (llvmpipe, softpipe, swrast: only when asked for
+    // by name) copies its back buffer to the window at each present rather than swapping it, so
+    // the back buffer keeps its pixels, as the software renderer's surface does: frames are
+    // drawn there in part too. Where a GPU draws, its back buffer is not kept.
+    return !software_ && isSoftwareRasteriser(glRendererName(sdlRenderer_));
+}
+
+void SdlApp::resizeFrame() {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w <= 0 || h <= 0 || (w == frame_->w && h == frame_->h)) return;
+    SDL_Surface* next = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = next ? SDL_CreateSoftwareRenderer(next) : nullptr;
+    if (!r) {
+        if (next) SDL_FreeSurface(next);
+        return;
+    }
+    renderer_->setOutput(r, next);
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_FreeSurface(frame_);
+    sdlRenderer_ = r;
+    frame_ = next;
+}
+
+void SdlApp::remakeOutput(const std::function<void()>& between) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    std::string title = SDL_GetWindowTitle(window_);
+    renderer_->setOutput(nullptr);
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = nullptr;
+    SDL_DestroyWindow(window_);
+    if (between) between();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               windowFlags_);
+    if (!window_ || !makeRenderer())
+        throw std::runtime_error(std::string("no window or renderer again: ") + SDL_GetError());
+    renderer_->setOutput(sdlRenderer_, frame_, backBufferKept());
+    // A press under way is let go where it was, as a finger lifted.
+    if (mouseDown_ || fingerDown_) {
+        mouseDown_ = fingerDown_ = false;
+        engine_->pointerReleased(engine_->pointerPosition());
+    }
+    updateScreenSize(false);
 }
 
 void SdlApp::endGame() {
@@ -191,6 +254,7 @@ bool SdlApp::running() const {
 }
 
 void SdlApp::updateScreenSize(bool now) {
+    if (frame_) resizeFrame();
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
@@ -358,7 +422,10 @@ void SdlApp::present() {
     // Nothing changed on screen: the window keeps showing the last frame it was given.
     if (visible_ && renderer_->drewLastFrame()) {
         const std::vector<SDL_Rect>& damage = renderer_->damage();
-        if (software_ && !damage.empty()) {
+        if (frame_) {
+            SDL_RenderFlush(sdlRenderer_);
+            showFrame_(*frame_, damage);
+        } else if (software_ && !damage.empty()) {
             // Drawn in part: only those regions of the window's image are sent to the screen.
             SDL_RenderFlush(sdlRenderer_);
             SDL_UpdateWindowSurfaceRects(window_, damage.data(), static_cast<int>(damage.size()));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "SdlAudio.h"
 #include "SdlHost.h"
@@ -48,6 +49,11 @@ class SdlApp {
         Host* host = nullptr;
         // Called once, right after the first frame is on screen (start-up measurements).
         std::function<void()> firstPresent;
+        // For a backend whose window cannot show a software renderer's frame at its size in
+        // pixels (a browser page without WebGL): where there is no GPU renderer, frames are drawn
+        // into a surface of the window's size in pixels, made anew when that size changes, and
+        // this shows each drawn frame, with the regions drawn (all of it when empty).
+        std::function<void(const SDL_Surface& frame, const std::vector<SDL_Rect>& drawn)> showFrame;
     };
     // Throws std::runtime_error when SDL or the window cannot start.
     SdlApp(KeyValueStore& store, const Options& options);
@@ -91,6 +97,10 @@ class SdlApp {
     Letterbox letterbox() const;
     // Draws the current state again and writes it as a PNG.
     bool screenshot(const std::string& pngPath);
+    // Makes the window and its renderer anew, keeping the engine and its scene, for a window
+    // whose drawing was lost (a browser's WebGL context): `between` runs once the old window is
+    // gone (a page puts a fresh canvas in its place). A pointer held meanwhile is let go.
+    void remakeOutput(const std::function<void()>& between);
 
   private:
     // Reads the window's size; `now`: the engine's screen takes it at once, otherwise from the
@@ -105,6 +115,12 @@ class SdlApp {
     void present();
     // Once the window manager has framed the window, shrinks it so that the frame fits too.
     void fitDecorations();
+    // The window's renderer (and the frame drawn for showFrame, where it is used); false if none.
+    bool makeRenderer();
+    // The frame drawn for showFrame, at the window's size in pixels again.
+    void resizeFrame();
+    // Whether the GL renderer's back buffer keeps its pixels from one present to the next.
+    bool backBufferKept() const;
 
     // Declared in the order they must come up (and go down in reverse).
     struct SdlLibrary {
@@ -131,6 +147,9 @@ class SdlApp {
     WindowSize fitted_{0, 0};
     std::function<void()> firstPresent_;
     bool software_ = false;
+    std::function<void(const SDL_Surface&, const std::vector<SDL_Rect>&)> showFrame_;
+    SDL_Surface* frame_ = nullptr;  // what the software renderer draws into, for showFrame_
+    Uint32 windowFlags_ = 0;
 };
 
 // Whether a GL driver, by the name it gives (GL_RENDERER), draws on the CPU: Mesa's llvmpipe,

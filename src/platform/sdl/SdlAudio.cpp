@@ -6,9 +6,47 @@
 #include <algorithm>
 #include <iostream>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 namespace mz {
 
 namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA's library writes every failure of its own on standard error, several lines for one device
+// it cannot find, before SDL hears of it. While SDL opens the device those lines are kept quiet:
+// the game says in one line of its own what came of it. SDL loads the library at run time, so
+// the game does too, only to reach its error handler; without the library there is nothing to
+// quiet.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library_) return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsa() {
+        // ALSA's own handler again, for whatever it has to say once the device is open.
+        if (setHandler_) setHandler_(nullptr);
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+#else
+struct QuietAlsa {};
+#endif
+
 // The loop a streamed clip's channel plays: a mixer buffer's worth of silence.
 constexpr int kSilenceFrames = 4096;
 std::int16_t silenceSamples[kSilenceFrames * AudioClip::kChannels] = {};
@@ -41,15 +79,16 @@ void streamInto(int, void* buffer, int bytes, void* data) {
 
 SdlAudio::SdlAudio(Ticks ticks) : ticks_(std::move(ticks)) {
     if (!ticks_) ticks_ = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
+    [[maybe_unused]] const QuietAlsa quiet{};
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            std::cerr << "mazzetti: no sound (" << SDL_GetError() << ")\n";
+            std::cerr << "mazzetti: no sound device, playing silently (" << SDL_GetError() << ")\n";
             return;
         }
         subsystemStarted_ = true;
     }
     if (Mix_OpenAudio(AudioClip::kRate, AUDIO_S16SYS, AudioClip::kChannels, 1024) != 0) {
-        std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
+        std::cerr << "mazzetti: no sound device, playing silently (" << Mix_GetError() << ")\n";
         return;
     }
     open_ = true;

@@ -33,7 +33,7 @@ class SdlAudio final : public AudioDevice {
     void stop(int sourceId) override;
     bool isPlaying(int sourceId) const override;
 
-    bool silent() const { return !open_; }
+    bool silent() const override { return !open_; }
     // Stops every channel; the owner calls it before the clips' library goes away.
     void haltAll();
 

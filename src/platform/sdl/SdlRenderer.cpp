@@ -3,9 +3,11 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <string_view>
 
+#include "Drawing.h"
 #include "platform/Engine.h"
 
 namespace mz {
@@ -34,7 +36,22 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool backB
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlRenderer::setOutput(SDL_Renderer* renderer, SDL_Surface* target, bool backBufferKept) {
+    renderer_ = renderer;
+    software_ = renderer && isSoftware(renderer);
+    retained_ = software_ || (renderer && backBufferKept);
+    texts_.setRenderer(renderer);
+    pictures_.setRenderer(renderer, software_);
+    out_.setRenderer(renderer, target, software_);
+    items_.setOutput(retained_, software_);
+    valid_ = false;
+    holding_ = false;
+    if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlRenderer::draw(Engine& engine) {
+    drew_ = false;
+    if (!renderer_) return;
     const std::uint64_t now = SDL_GetTicks64();
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
@@ -97,6 +114,18 @@ void SdlRenderer::draw(Engine& engine) {
     borrowed_ = pictures_.borrowed();
     pictures_.evict();
     texts_.evict(now);
+}
+
+Vec2 SdlRenderer::textExtent(const GameObject& o, const UiText& t) {
+    // As DrawList::drawUiText, with the view at the scene's own size.
+    const Vec3 scale = glm::abs(o.lossyScale());
+    const float step = textScaleStep(scale.y);
+    const int px = static_cast<int>(std::lround(t.fontSize * step));
+    const int wrap = static_cast<int>(std::lround(std::fabs(t.size.x) * step));
+    if (px <= 0 || wrap <= 0 || t.text.empty()) return {0, 0};
+    const Raster* c = texts_.find(t, px, wrap, SDL_GetTicks64());
+    if (!c) return {0, 0};
+    return {c->w * scale.x / step, c->h * scale.y / step};
 }
 
 const SdlRenderer::Stats& SdlRenderer::stats() const {

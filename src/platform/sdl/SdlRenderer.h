@@ -44,6 +44,12 @@ class SdlRenderer final : public Renderer {
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // Draws from now on with another SDL renderer (the old one's output was lost or resized),
+    // dropping every texture made with the old one while it is still there: call before the old
+    // renderer goes, with null for none until the new one is made. The next draw() draws all.
+    void setOutput(SDL_Renderer* renderer, SDL_Surface* target = nullptr,
+                   bool backBufferKept = false);
+
     // Draws the engine's scene letterboxed into the renderer's output (see Letterbox) — unless
     // nothing that it would draw has changed since the last frame it drew: then it leaves the
     // picture as it is, and drewLastFrame() says so (the window need not be presented again).
@@ -82,6 +88,11 @@ class SdlRenderer final : public Renderer {
     bool retained() const { return retained_; }
     // The regions of output pixels the last drawn frame drew; empty when it drew the whole output.
     const std::vector<SDL_Rect>& damage() const { return tracker_.damage(); }
+
+    // The size in screen pixels that a text on this object takes when drawn on a screen of the
+    // scene's own size, laid out by the same call that draws it (long text wraps at its box's
+    // width); zero when it cannot be laid out. For checking that every text fits its box.
+    Vec2 textExtent(const GameObject& o, const UiText& t);
 
     // The renderer's current pixels (call before presenting), written as a PNG.
     bool saveScreenshot(const std::string& pngPath);

@@ -1,5 +1,6 @@
 #include "TextCache.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/Fonts.h"
@@ -18,6 +19,12 @@ TextCache::~TextCache() {
     for (TTF_Font* f : fonts_)
         if (f) TTF_CloseFont(f);
     if (started_) TTF_Quit();
+}
+
+void TextCache::setRenderer(SDL_Renderer* renderer) {
+    for (auto& [k, c] : texts_) SDL_DestroyTexture(c.texture);
+    texts_.clear();
+    renderer_ = renderer;
 }
 
 TTF_Font* TextCache::font(bool bold) {
@@ -45,8 +52,20 @@ const Raster* TextCache::find(const UiText& t, int px, int wrap, std::uint64_t n
     TTF_SetFontWrappedAlign(f, t.align == UiText::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : t.align == UiText::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER);
+    // The box was measured at the size asked for, the text is drawn at whole pixels: a word that
+    // ends up wider than the box would be cut in two by the wrapping, so the box widens to the
+    // widest word instead (wrapped text may run a little past its box).
+    int wrapAt = wrap;
+    for (size_t start = 0; start < t.text.size();) {
+        const size_t end = std::min(t.text.find_first_of(" \n", start), t.text.size());
+        int ww = 0, wh = 0;
+        if (end > start &&
+            TTF_SizeUTF8(f, t.text.substr(start, end - start).c_str(), &ww, &wh) == 0)
+            wrapAt = std::max(wrapAt, ww);
+        start = end + 1;
+    }
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+        f, t.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapAt));
     if (!surface) return nullptr;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;

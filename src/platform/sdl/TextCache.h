@@ -28,6 +28,9 @@ class TextCache {
     // The text at `px` pixels, wrapped at `wrap`, written now if it is not kept yet; null when it
     // cannot be written (no font). `now`: the frame's time, in ms.
     const Raster* find(const UiText& t, int px, int wrap, std::uint64_t now);
+    // Writes with another renderer from now on, dropping every text made with the old one (call
+    // while it is still there).
+    void setRenderer(SDL_Renderer* renderer);
     // Drops the texts unused for long enough (looked at once a second at most).
     void evict(std::uint64_t now);
     size_t bytes() const;

@@ -7,10 +7,23 @@
 namespace mz {
 
 namespace {
+// A frame drawn without WebGL, onto the page's canvas through its 2D context: the regions drawn,
+// or all of it. The frame's pixels are RGBA bytes, as the canvas takes them.
+EM_JS(void, mz_web_show_frame, (const void* pixels, int w, int h, const int* rects, int n),
+      { Module.mzTela.mostra(pixels, w, h, rects, n); });
+// Whether the canvas lost its WebGL context, and a fresh canvas in its place (web/pagina.js).
+EM_JS(int, mz_web_output_lost, (), { return Module.mzTela.persa ? 1 : 0; });
+EM_JS(void, mz_web_new_canvas, (), { Module.mzTela.nuova(); });
+
 SdlApp::Options sdlOptions(const WebApp::Options& o) {
     SdlApp::Options s;
     s.host = o.host;
     s.firstPresent = o.firstPresent;
+    s.showFrame = [](const SDL_Surface& frame, const std::vector<SDL_Rect>& drawn) {
+        mz_web_show_frame(frame.pixels, frame.w, frame.h,
+                          drawn.empty() ? nullptr : reinterpret_cast<const int*>(drawn.data()),
+                          static_cast<int>(drawn.size()));
+    };
     return s;
 }
 
@@ -20,6 +33,8 @@ EM_JS(void, mz_web_frame,
       (double start, double own, double end, int held, int painted, int texts, int slices,
        int ahead, double bytes),
       { Module.mzPagina.fotogramma(start, own, end, held, painted, texts, slices, ahead, bytes); });
+// Whether the page holds the game still (web/pagina.js).
+EM_JS(int, mz_web_paused, (), { return Module.mzPagina.inPausa ? 1 : 0; });
 }  // namespace
 
 WebApp::WebApp(KeyValueStore& store, const Options& options)
@@ -56,7 +71,11 @@ void WebApp::frame() {
         end();
         return;
     }
-    if (!sdl_.visible()) {
+    // A lost WebGL context comes back empty, if at all: the game goes on on a fresh canvas,
+    // through WebGL again or the 2D path.
+    if (mz_web_output_lost()) sdl_.remakeOutput([] { mz_web_new_canvas(); });
+    // A hidden page, or one whose game the page has paused (a phone on its side), stands still.
+    if (!sdl_.visible() || mz_web_paused()) {
         lastStep_ = start;
         return;
     }

@@ -183,5 +183,23 @@ TEST(SdlAudioSilent, ASourceLastsItsClipsLengthOfWallClockTime) {
     EXPECT_FALSE(audio.isPlaying(2));
 }
 
+// ALSA's library tells of a device it cannot open in lines of its own on standard error, before
+// SDL hears of it; the game says it once, in one line.
+TEST(SdlAudioSilent, ADeviceALSACannotOpenCostsTheTerminalOneLine) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "hw:97", 1);  // no machine has a 98th card
+    testing::internal::CaptureStderr();
+    bool silent = false;
+    {
+        SdlAudio audio;
+        silent = audio.silent();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(err.rfind("mazzetti: no sound", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line, not " << err;
+}
+
 }  // namespace
 }  // namespace mz

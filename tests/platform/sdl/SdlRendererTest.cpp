@@ -977,6 +977,37 @@ TEST_F(Canvas, TextIsWrittenInsideItsBoxWithItsAlignment) {
     EXPECT_EQ(count(kWhite, 60), 0);
 }
 
+// A box sized for the text at the size asked for, the text drawn at whole pixels a little
+// larger (the statistics' headings at some screen sizes): words stay whole, lines break only
+// between them.
+TEST_F(Canvas, AWordWiderThanItsBoxIsNotCutInTwo) {
+    GameObject* o = engine.create("Intestazione");
+    o->setPosition({W / 2.0f, H / 2.0f, 0});
+    auto* t = o->add<UiText>("Vittorie", 14.0f, Vec2{40, 40});
+    t->bold = true;
+    // The rows holding white pixels, and whether they form one band or more.
+    auto lines = [&] {
+        int bands = 0;
+        bool before = false;
+        for (int y = 0; y < H; ++y) {
+            bool any = false;
+            for (int x = 0; x < W; ++x) any = any || near(at(x, y), kWhite, 60);
+            if (any && !before) ++bands;
+            before = any;
+        }
+        return bands;
+    };
+    struct Case {
+        const char* text;
+        int lines;
+    };
+    for (const Case& c : {Case{"Vittorie", 1}, Case{"Vittorie vinte", 2}, Case{"Partite", 1}}) {
+        t->text = c.text;
+        frame();
+        EXPECT_EQ(lines(), c.lines) << c.text;
+    }
+}
+
 TEST_F(Canvas, TextTexturesAreKeptWhileOnlyColourOrSmallScaleChanges) {
     GameObject* o = engine.create("Scritta");
     o->setPosition({W / 2.0f, H / 2.0f, 0});

@@ -23,15 +23,31 @@ namespace mz {
 namespace {
 
 #ifdef MZ_TEST_X11
-// The window's pixels as the X server shows them, 0xRRGGBB, row by row from the top.
-bool windowPixels(SDL_Window* window, std::vector<std::uint32_t>& out, int& w, int& h) {
+// Waits (a few seconds at most) until the server shows the window: the GL renderer makes its
+// window anew, which a loaded machine may map a little later, and what is drawn into a window
+// not shown yet is lost.
+bool shown(SDL_Window* window, XWindowAttributes& a) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     Display* d = info.info.x11.display;
-    XSync(d, False);
+    for (int tries = 0;; ++tries) {
+        XSync(d, False);
+        if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return false;
+        if (a.map_state == IsViewable) return true;
+        if (tries == 500) return false;
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+}
+
+// The window's pixels as the X server shows them, 0xRRGGBB, row by row from the top.
+bool windowPixels(SDL_Window* window, std::vector<std::uint32_t>& out, int& w, int& h) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, info.info.x11.window, &a)) return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || !shown(window, a)) return false;
+    Display* d = info.info.x11.display;
     w = a.width;
     h = a.height;
     XImage* image = XGetImage(d, info.info.x11.window, 0, 0, static_cast<unsigned>(w),
@@ -74,6 +90,8 @@ class WindowReadBack : public testing::TestWithParam<const char*> {
         SDL_GetRendererInfo(SDL_GetRenderer(app->window()), &info);
         if (driver != "software" && std::string(info.name) != driver)
             GTEST_SKIP() << "no " << driver << " renderer here";
+        XWindowAttributes a;
+        ASSERT_TRUE(shown(app->window(), a)) << "the window never showed";
         build();
 #endif
     }
