@@ -6,7 +6,7 @@
 #   .gz for a server that sends them compressed; dimensioni.txt lists their sizes.
 
 mz_layer(mz_web web platform/web src/platform/web/*.cpp)
-target_link_libraries(mz_web PUBLIC mz_sdl)
+target_link_libraries(mz_web PUBLIC mz_sdl nlohmann_json::nlohmann_json)
 
 # The page paints its icons with the game's own art at build time, through the host's program
 # (a wasm program cannot run here): scripts/web builds it in build/ and names it.
@@ -65,16 +65,16 @@ target_link_options(
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  # The store's folder is kept in IndexedDB.
-  -lidbfs.js
-  # SDL's JavaScript calls these without asking for them; the page's script calls the
-  # allocator and what the test asks.
+  # SDL's JavaScript calls these without asking for them; the page's scripts call the
+  # allocator, what the test asks and what the store is told (web/archivio.js).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_page}/funzioni.json
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mz_web_scena,_mz_web_dove,_mz_web_riga,_mz_web_indietro,_mz_web_partita,_mz_web_riquadro,_mz_archivio_valore,_mz_archivio_prima,_mz_archivio_esito,_mz_archivio_riprova,_mz_archivio_salvato,_mz_archivio_leggi
   "SHELL:--pre-js ${_page}/pagina.js"
+  # The store's side in the browser's database.
+  "SHELL:--pre-js ${_page}/archivio.js"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/fonts@/fonts")
-set_property(TARGET mazzetti APPEND PROPERTY LINK_DEPENDS ${_page}/pagina.js ${_page}/funzioni.json
-                                                          ${_fonts})
+set_property(TARGET mazzetti APPEND PROPERTY LINK_DEPENDS ${_page}/pagina.js ${_page}/archivio.js
+                                                          ${_page}/funzioni.json ${_fonts})
 
 # The icons, the page and its service worker, and their compressed copies.
 set(_icons ${CMAKE_BINARY_DIR}/icona-192.png ${CMAKE_BINARY_DIR}/icona-512.png)

@@ -30,6 +30,7 @@
 #include "screens/Formato.h"
 #include "table/NomiFigure.h"
 #include "table/NomiScene.h"
+#include "table/PartitaScelta.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
         }
         // A script replays the same game every time unless it asks for another.
         engine.random().seed(args.shared.seed ? *args.shared.seed : scripted ? 1 : clockSeed());
+        if (args.shared.deal) mz::PartitaScelta::chiedi(engine, *args.shared.deal);
 
         std::string scene = args.scene;
         if (scene.empty() && !scripted)

@@ -1,5 +1,5 @@
 // The scripted headless runner: plays a script against the game without a window or sound card
-// and prints the state on request; or lets the bot play whole games.
+// and prints the state on request; or lets the bot play whole games; or solves a deal.
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -9,10 +9,12 @@
 #include "app/runner/Options.h"
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/SettingsFile.h"
+#include "app/runner/Soluzione.h"
 #include "content/Contenuto.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screens/Formato.h"
+#include "table/PartitaScelta.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ int runScript(const mz::HeadlessOptions& o) {
     engine.setRecordEvents(true);
     mz::registraContenuto(engine);
     engine.random().seed(o.seed);
+    if (o.deal) mz::PartitaScelta::chiedi(engine, *o.deal);
 
     mz::HeadlessHooks hooks(engine, host);
     mz::ScriptRunner runner(engine, hooks, std::cout);
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
         return r.violations == 0 ? 0 : 1;
     }
     if (parsed.options.bot) return mz::runBot(parsed.options.botOptions, std::cout);
+    if (parsed.options.solve) return mz::runSolve(parsed.options.solveOptions, std::cout);
     try {
         return runScript(parsed.options);
     } catch (const std::exception& e) {

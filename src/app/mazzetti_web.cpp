@@ -1,12 +1,14 @@
 // The game in a browser page (scripts/web builds it into build-web/). Before main() runs, the
-// page (web/pagina.js) fills the store's folder from the browser's IndexedDB.
+// page (web/archivio.js) reads the store's records from the browser's IndexedDB.
 //
 // For tests and measurements the page also plays a script, as the window program does:
 // ?script=NAME (a file of the page's own site) with &seed=N, &clock=HH:MM and &offline as the
-// programs' options. A script plays a frame a turn, with the frame lengths it gives; its dumps
-// go to the browser's console, and the page's dataset says when it has ended and how.
+// programs' options. ?partita=N, with or without a script, deals game N at the first table, as
+// the programs' --deal does. A script plays a frame a turn, with the frame lengths it gives; its
+// dumps go to the browser's console, and the page's dataset says when it has ended and how.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,18 +24,20 @@
 #include "app/runner/ScriptRunner.h"
 #include "app/runner/ScriptedHost.h"
 #include "content/Contenuto.h"
-#include "platform/SqliteStore.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
+#include "settings/Chiavi.h"
 #include "settings/Testi.h"
+#include "table/Mazzo.h"
 #include "table/NomiFigure.h"
+#include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/NumeroPartita.h"
+#include "table/PartitaScelta.h"
 
 namespace {
 
-// Where the page keeps the store: the folder it fills from IndexedDB (web/pagina.js).
-constexpr const char* kStoreFile = "/data/mazzetti.db";
 // Where the page puts the script it fetched.
 constexpr const char* kScriptFile = "/script.txt";
 
@@ -99,7 +104,9 @@ class WebHooks final : public mz::ScriptHooks {
 // hands the loop to the browser and never returns).
 struct Pagina {
     explicit Pagina(bool withScript)
-        : store(mz::SqliteStore::open(kStoreFile, std::cerr)), scripted(system, std::cerr) {
+        : store(std::set<std::string>(mz::chiavi::contatori.begin(), mz::chiavi::contatori.end()),
+                std::cerr),
+          scripted(system, std::cerr) {
         // The sounds wait to be made between frames: the page has no threads to make them on.
         mz::registraSuoni(sounds);
         mz::WebApp::Options options;
@@ -152,6 +159,71 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mz_web_scena() {
 extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riga() {
     return pagina && pagina->runner ? static_cast<int>(pagina->runner->lineNumber()) : 0;
 }
+namespace {
+// The screen box (pixels, origin bottom left) of what the object shows: its button, image or
+// text box, or its sprite as the camera projects it, with those of its children.
+bool riquadroDi(const mz::Engine& engine, const mz::GameObject& o, mz::Vec2& lo, mz::Vec2& hi) {
+    bool trovato = false;
+    auto aggiungi = [&](mz::Vec2 a, mz::Vec2 b) {
+        lo = trovato ? glm::min(lo, glm::min(a, b)) : glm::min(a, b);
+        hi = trovato ? glm::max(hi, glm::max(a, b)) : glm::max(a, b);
+        trovato = true;
+    };
+    const mz::Vec3 s = glm::abs(o.lossyScale());
+    const mz::Vec3 p = o.position();
+    mz::Vec2 misura{0, 0};
+    if (const auto* b = o.get<mz::UiButton>())
+        misura = b->size;
+    else if (const auto* i = o.get<mz::UiImage>())
+        misura = i->size;
+    else if (const auto* t = o.get<mz::UiText>())
+        misura = t->size;
+    if (misura.x > 0) {
+        const mz::Vec2 m{misura.x * s.x / 2, misura.y * s.y / 2};
+        aggiungi(mz::Vec2{p.x, p.y} - m, mz::Vec2{p.x, p.y} + m);
+    } else if (const auto* sp = o.get<mz::Sprite>()) {
+        const mz::Vec3 m{sp->size.x * s.x / 2, sp->size.y * s.y / 2, 0};
+        const mz::Vec3 a = engine.camera().worldToScreen(p - m);
+        const mz::Vec3 b = engine.camera().worldToScreen(p + m);
+        aggiungi({a.x, a.y}, {b.x, b.y});
+    }
+    for (int i = 0; i < o.childCount(); ++i) {
+        mz::Vec2 a, b;
+        if (riquadroDi(engine, *o.child(i), a, b)) aggiungi(a, b);
+    }
+    return trovato;
+}
+}  // namespace
+
+// For the browser's test: the box on the canvas (its pixels, x0 y0 x1 y1 from the top left) of
+// what the object `name` shows, found live or waiting inactive among the scene's roots (the end
+// panels); 0 when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_riquadro(const char* name, float* box) {
+    if (!pagina || !pagina->app) return 0;
+    const mz::Engine& engine = pagina->app->engine();
+    const mz::GameObject* o = engine.find(name);
+    for (const auto& r : engine.roots())
+        if (!o && r->name() == name) o = r.get();
+    mz::Vec2 lo, hi;
+    if (!o || !riquadroDi(engine, *o, lo, hi)) return 0;
+    const auto& view = pagina->app->sdl().letterbox();
+    const mz::Vec2 a = view.toOutput(lo), b = view.toOutput(hi);
+    box[0] = std::min(a.x, b.x);
+    box[1] = std::min(a.y, b.y);
+    box[2] = std::max(a.x, b.x);
+    box[3] = std::max(a.y, b.y);
+    return 1;
+}
+
+// The deal number of the table on screen, for the page's share control; 0 off the table.
+extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_partita() {
+    if (!pagina || !pagina->app) return 0;
+    const mz::Engine& engine = pagina->app->engine();
+    if (engine.activeScene() != mz::scene::Gioco) return 0;
+    const mz::GameObject* o = engine.find(mz::oggetti::Mazzo);
+    const auto* m = o ? o->get<mz::Mazzo>() : nullptr;
+    return m ? m->numero : 0;
+}
 // The browser's Back (Android's gesture, the history's button), which the page hands to the
 // game: the screen's own way back, as Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_indietro() {
@@ -164,8 +236,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_dove(const char* name, float* xy) {
     if (!o) return 0;
     // The interface lies in screen pixels; the table's things are seen through the camera.
     const mz::Vec3 p = o->position();
-    const mz::Vec3 screen =
-        o->get<mz::UiButton>() || o->get<mz::UiImage>() ? p : engine.camera().worldToScreen(p);
+    const mz::Vec3 screen = o->get<mz::UiButton>() || o->get<mz::UiImage>() || o->get<mz::UiText>()
+                                ? p
+                                : engine.camera().worldToScreen(p);
     const mz::Vec2 at = pagina->app->sdl().letterbox().toOutput({screen.x, screen.y});
     xy[0] = at.x;
     xy[1] = at.y;
@@ -203,6 +276,12 @@ int main() {
 #endif
     mz::registraContenuto(engine, p.sounds);
     engine.random().seed(seed ? *seed : script ? 1 : clockSeed());
+    if (const auto n = param("partita")) {
+        if (const auto numero = mz::parseInteger(*n, mz::partita::kPrimo, mz::partita::kUltimo))
+            mz::PartitaScelta::chiedi(engine, static_cast<std::int32_t>(*numero));
+        else
+            std::cerr << "mazzetti: " << mz::shown(*n) << " is not a deal number\n";
+    }
 
     mz::WebApp::Turn turn;
     std::function<void()> ended;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace mz {
@@ -20,8 +22,11 @@ class KeyValueStore {
     // file could not be used, or a write could not be committed. The game tells the player.
     virtual bool savingFailed() const { return false; }
     // The store this one hands its reads and writes on to, for one that only adds to another's
-    // work (the page's, which copies the file to the browser's storage); null for any other.
+    // work; null for any other.
     virtual KeyValueStore* wrapped() { return nullptr; }
+    // Every key it holds with its value, for a dump of the game's state, from a store that lists
+    // them itself; nullopt from the others (entriesOf() knows the desktop's).
+    virtual std::optional<std::map<std::string, std::int32_t>> allEntries() { return std::nullopt; }
 };
 
 }  // namespace mz

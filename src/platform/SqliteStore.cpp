@@ -30,13 +30,14 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert =
     "INSERT INTO chiavi (key, value) VALUES (?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-// One statement, so that the database raises the value it holds, whoever wrote it last. A value
-// the game never writes reads as 0, so it becomes 1; the largest 32-bit value stays as it is.
+// One statement, so that the database raises the value it holds, whoever wrote it last, by the
+// raises counted (?2, one unless some could not be saved before). A value the game never writes
+// reads as 0; nothing goes past the largest 32-bit value.
 constexpr const char* kRaise =
-    "INSERT INTO chiavi (key, value) VALUES (?1, 1) "
+    "INSERT INTO chiavi (key, value) VALUES (?1, min(?2, 2147483647)) "
     "ON CONFLICT(key) DO UPDATE SET value = CASE "
-    "WHEN typeof(value) <> 'integer' OR value NOT BETWEEN -2147483648 AND 2147483647 THEN 1 "
-    "WHEN value = 2147483647 THEN value ELSE value + 1 END "
+    "WHEN typeof(value) <> 'integer' OR value NOT BETWEEN -2147483648 AND 2147483647 "
+    "THEN min(?2, 2147483647) ELSE min(value + ?2, 2147483647) END "
     "RETURNING value";
 // The rows the game can use; any other reads as the key's default.
 constexpr const char* kRows =
@@ -642,35 +643,48 @@ void SqliteStore::refresh() {
 
 std::int32_t SqliteStore::read(const std::string& key) {
     refresh();
-    if (const auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
     const auto it = values_.find(key);
-    return it == values_.end() ? 0 : it->second;
+    const std::int32_t committed = it == values_.end() ? 0 : it->second;
+    const auto change = unsaved_.find(key);
+    return change == unsaved_.end() ? committed : change->second.applyTo(committed);
 }
 
 std::map<std::string, std::int32_t> SqliteStore::entries() {
     refresh();
     std::map<std::string, std::int32_t> all = values_;
-    for (const auto& [key, value] : unsaved_) all[key] = value;
+    for (const auto& [key, change] : unsaved_) all[key] = change.applyTo(all[key]);
     return all;
 }
 
 bool SqliteStore::saveUnsaved() {
     if (!link_) return false;
-    sqlite3_stmt* const upsert = link_->upsert;
     for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        sqlite3_reset(upsert);
-        int rc = sqlite3_bind_text64(upsert, 1, it->first.data(), it->first.size(),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, it->second);
-        if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+        const std::string& key = it->first;
+        const PendingChange& change = it->second;
+        // A value written goes in as it stands (with any raises after it); raises alone are
+        // added by the database to what it holds.
+        sqlite3_stmt* const stmt = change.written ? link_->upsert : link_->raise;
+        sqlite3_reset(stmt);
+        int rc =
+            sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc == SQLITE_OK)
+            rc = change.written ? sqlite3_bind_int(stmt, 2, change.applyTo(0))
+                                : sqlite3_bind_int64(stmt, 2, change.raises);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        std::int32_t saved = change.applyTo(0);
+        if (rc == SQLITE_ROW) {
+            saved = sqlite3_column_int(stmt, 0);
+            // The change is committed when the statement runs to its end.
+            rc = sqlite3_step(stmt);
+        }
         // Resetting right away ends the statement, so no lock outlives the write.
-        sqlite3_reset(upsert);
+        sqlite3_reset(stmt);
         if (rc != SQLITE_DONE) {
             lastError_ = errorText(link_->db, rc);
             lastCode_ = rc;
             return false;
         }
-        values_[it->first] = it->second;
+        values_[key] = saved;
         it = unsaved_.erase(it);
     }
     return true;
@@ -712,43 +726,20 @@ void SqliteStore::reportFailure(const std::string& key) {
 }
 
 void SqliteStore::write(const std::string& key, std::int32_t value) {
-    unsaved_[key] = value;
+    unsaved_[key] = PendingChange{value, 0};
     if (!commitWithRetry([this] { return saveUnsaved(); })) reportFailure(key);
 }
 
 std::int32_t SqliteStore::increment(const std::string& key) {
-    std::int32_t raised = 0;
-    const auto commit = [this, &key, &raised] {
-        if (!saveUnsaved()) return false;
-        sqlite3_stmt* const stmt = link_->raise;
-        sqlite3_reset(stmt);
-        int rc =
-            sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            raised = sqlite3_column_int(stmt, 0);
-            // The change is committed when the statement runs to its end.
-            rc = sqlite3_step(stmt);
-        }
-        sqlite3_reset(stmt);
-        if (rc != SQLITE_DONE) {
-            lastError_ = errorText(link_->db, rc);
-            lastCode_ = rc;
-            return false;
-        }
-        values_[key] = raised;
-        return true;
-    };
-    if (commitWithRetry(commit)) return raised;
-    // Kept for this run like any other value not saved, and saved as it stands later.
-    const std::int32_t now = read(key);
-    raised = now == std::numeric_limits<std::int32_t>::max() ? now : now + 1;
-    unsaved_[key] = raised;
-    reportFailure(key);
-    return raised;
+    // Counted as a raise still to apply until the database has taken it, so that one that
+    // cannot be saved now lands later on what the file holds then.
+    ++unsaved_[key].raises;
+    if (!commitWithRetry([this] { return saveUnsaved(); })) reportFailure(key);
+    return read(key);
 }
 
 std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store) {
+    if (auto listed = store.allEntries()) return listed;
     if (KeyValueStore* inner = store.wrapped()) return entriesOf(*inner);
     if (auto* sqlite = dynamic_cast<SqliteStore*>(&store)) return sqlite->entries();
     if (const auto* memory = dynamic_cast<const MemoryStore*>(&store)) return memory->entries();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KeyValueStore.h"
+#include "PendingChange.h"
 
 struct sqlite3;
 
@@ -61,6 +62,9 @@ class SqliteStore final : public KeyValueStore {
     // under the game; a value that still cannot be committed is kept for this run, tried again
     // with every later write, and savingFailed() says so until it is saved.
     void write(const std::string& key, std::int32_t value) override;
+    // A raise that cannot be committed is kept as a raise, not as the value it made: saved
+    // later, it adds to what the file holds then, raises other copies committed meanwhile
+    // included.
     std::int32_t increment(const std::string& key) override;
     bool savingFailed() const override { return !unsaved_.empty(); }
 
@@ -91,8 +95,8 @@ class SqliteStore final : public KeyValueStore {
 
     std::unique_ptr<Link> link_;  // null after a reopen that failed
     std::filesystem::path file_;
-    std::map<std::string, std::int32_t> values_;   // the file's rows, as last read
-    std::map<std::string, std::int32_t> unsaved_;  // written this run, not committed yet
+    std::map<std::string, std::int32_t> values_;    // the file's rows, as last read
+    std::map<std::string, PendingChange> unsaved_;  // changed this run, not committed yet
     std::optional<std::int64_t> seenVersion_;
     std::string lastError_;  // why the last commit failed, and its SQLite result code
     int lastCode_ = 0;
@@ -100,8 +104,8 @@ class SqliteStore final : public KeyValueStore {
     bool failureReported_ = false;
 };
 
-// The keys and values of a SqliteStore or a MemoryStore (what open() can return), or of one
-// that another store wraps; nullopt for any other kind of store.
+// The keys and values of a SqliteStore or a MemoryStore (what open() can return), of a store
+// that lists its own, or of one that another store wraps; nullopt for any other kind of store.
 std::optional<std::map<std::string, std::int32_t>> entriesOf(KeyValueStore& store);
 
 }  // namespace mz

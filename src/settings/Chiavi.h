@@ -36,6 +36,10 @@ inline constexpr std::array<const char*, 12> tutte = {Mazzo,     SwitchM,   Swit
                                                       partitef,  partitem,  partited, vittorief,
                                                       vittoriem, vittoried, GDPR,     vota};
 
+// The counters: they only grow, one raise at a time.
+inline constexpr std::array<const char*, 7> contatori = {partite,   partitef,  partitem, partited,
+                                                         vittorief, vittoriem, vittoried};
+
 // The game's own options, beyond the twelve keys above: each changes a rule of the game or how
 // it is shown, is set on the second options screen, and is off (0) until the player turns it on.
 // A switch reads on only at 1 (settings/Opzioni.h); any other value is off.

@@ -83,6 +83,7 @@ inline constexpr Voce kInglese[] = {
     {"tavolo.vuoti", "All four piles are empty."},
     {"tavolo.bloccato", "No move left and no redeal left."},
     {"tavolo.complimenti", "Well done!"},
+    {"tavolo.partita", "Deal"},
 
     {"avviso.salvataggio", "Cannot save: settings and statistics will not be kept"},
     {"avviso.audio", "No sound device: the game plays without sound"},
@@ -94,6 +95,9 @@ inline constexpr Voce kInglese[] = {
     {"pagina.gira", "Turn your phone"},
     {"pagina.giraPerche", "Mazzetti is played with the phone upright."},
     {"pagina.aggiorna", "New version: tap here"},
+    {"pagina.condividi", "Share this deal"},
+    {"pagina.invito", "Play Mazzetti, deal"},
+    {"pagina.copiato", "Link copied"},
 };
 
 }  // namespace mz::testi

@@ -102,6 +102,7 @@ inline constexpr Voce kItaliano[] = {
     {"tavolo.vuoti", "Tutti i mazzetti sono vuoti."},
     {"tavolo.bloccato", "Nessuna mossa possibile e nessun giro rimasto."},
     {"tavolo.complimenti", "Complimenti!"},
+    {"tavolo.partita", "Partita"},  // before the deal's number, at the foot of the table
 
     // Notices over any screen, once a run.
     {"avviso.salvataggio",
@@ -116,6 +117,9 @@ inline constexpr Voce kItaliano[] = {
     {"pagina.gira", "Gira il telefono"},      // a phone on its side: the game waits upright
     {"pagina.giraPerche", "Mazzetti si gioca con il telefono in verticale."},
     {"pagina.aggiorna", "Nuova versione: tocca qui"},  // on the menu, when one is waiting
+    {"pagina.condividi", "Condividi questa partita"},  // the share control's name
+    {"pagina.invito", "Gioca a Mazzetti la partita"},  // the shared link's words, then the number
+    {"pagina.copiato", "Link copiato"},                // the link went to the clipboard
 };
 
 }  // namespace mz::testi

@@ -6,10 +6,12 @@
 
 #include "Disposizione.h"
 #include "GestoreGioco.h"
+#include "LetturaTavolo.h"
 #include "Mazzo.h"
 #include "NomiFigure.h"
 #include "NomiModelli.h"
 #include "NomiOggetti.h"
+#include "Regole.h"
 #include "settings/Chiavi.h"
 #include "settings/RegolaSuono.h"
 
@@ -20,10 +22,6 @@ namespace {
 Sprite* ombra(GameObject& carta) {
     GameObject* o = carta.child(0);
     return o ? o->get<Sprite>() : nullptr;
-}
-
-const Carta* cartaDi(const GameObject* o) {
-    return o ? o->get<Carta>() : nullptr;
 }
 
 }  // namespace
@@ -152,9 +150,7 @@ void Carta::onRelease() {
     for (int i = mazzetto - 1; libero && i >= 0; --i) {
         if (std::abs(mazzetti[i].x - p.x) >= 0.5f || std::abs(mazzetti[i].y - p.y) >= 1) continue;
         GameObject* pila = ctx().findRequired(oggetti::mazzetto(i));
-        if (!pila || pila->childCount() < 1) continue;
-        const Carta* cima = cartaDi(pila->lastChild());
-        if (!cima || cima->valore != valore) continue;
+        if (!pila || !siPosaSu(pila, i)) continue;
         spostaSuPila(i);
         presa = true;
     }
@@ -162,6 +158,16 @@ void Carta::onRelease() {
         riposiziona = true;
         effetto(ctx(), oggetti::annulla);
     }
+}
+
+bool Carta::siPosaSu(const GameObject* pila, int i) const {
+    // A card still on its way to pile i has no value yet: nothing lies there to match.
+    if (lettura::inArrivo(pila) > 0) return false;
+    Posizione tavolo;
+    tavolo.mazzetti[static_cast<size_t>(i)] = lettura::pila(pila);
+    if (mazzetto >= 0 && mazzetto < Posizione::kPile)
+        tavolo.mazzetti[static_cast<size_t>(mazzetto)] = lettura::pila(object().parent());
+    return regole::puoSpostare(tavolo, mazzetto, i);
 }
 
 void Carta::spostaSuPila(int i) {

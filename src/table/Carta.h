@@ -52,6 +52,9 @@ class Carta final : public BehaviourOf<Carta> {
 
     bool inputConsentito() const;
     Vec3 puntatore() const;
+    // Whether this card, dropped within reach of pile i, may be laid there: the rules' drop,
+    // asked of the two piles as they lie.
+    bool siPosaSu(const GameObject* pila, int i) const;
     void spostaSuPila(int i);
 };
 

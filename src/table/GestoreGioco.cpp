@@ -9,10 +9,12 @@
 #include "Difficolta.h"
 #include "Disposizione.h"
 #include "LampeggiaScala.h"
+#include "LetturaTavolo.h"
 #include "Mazzo.h"
 #include "NomiModelli.h"
 #include "NomiOggetti.h"
 #include "NomiScene.h"
+#include "Regole.h"
 #include "Riavvolgi.h"
 #include "Visibilita.h"
 #include "settings/ChiaviDifficolta.h"
@@ -23,11 +25,6 @@ namespace mz {
 namespace {
 
 constexpr int kPila4 = 3, kPila3 = 2, kPila2 = 1, kPila1 = 0;
-
-std::int32_t valoreDi(const GameObject* carta) {
-    const Carta* c = carta ? carta->get<Carta>() : nullptr;
-    return c ? c->valore : 0;
-}
 
 // Made at the table's start, so missing only on a table opened by hand.
 AudioSource* musicaGioco(Engine& e) {
@@ -120,24 +117,13 @@ Sequence GestoreGioco::contauguali(int pila) {
     for (int p : pile) {
         GameObject* pilaObj = mazzetti[static_cast<size_t>(p)];
         Sprite* ind = indicatore(p);
-        std::int32_t uguali = 0;
-        std::int32_t ultimacarta = 0;
-        const int quante = pilaObj ? pilaObj->childCount() : 0;
-        if (quante == 0) {
-            if (ind) ind->picture = immagine(0);
-            continue;
-        }
-        for (int j = quante - 1; j >= 0; --j) {
-            const std::int32_t v = valoreDi(pilaObj->child(j));
-            if (j == quante - 1) {
-                ultimacarta = v;
-            } else if (v != ultimacarta) {
-                break;
-            }
-            ++uguali;
-            if (ind) ind->picture = immagine(uguali);
-        }
-        if (uguali != 4) continue;
+        // The run on top, as the rules count it. Cards still on their way have no value yet:
+        // the count sees them alone on top, alike in having none, and they make no four.
+        const int inArrivo = lettura::inArrivo(pilaObj);
+        const std::vector<CartaDaGioco> carte = lettura::pila(pilaObj);
+        const std::int32_t uguali = inArrivo > 0 ? inArrivo : regole::uguali(carte);
+        if (ind) ind->picture = immagine(uguali);
+        if (inArrivo > 0 || !regole::quattro(carte)) continue;
 
         // A four: particles, sound, a second's pause, then the cards go one by one.
         if (GameObject* s = stelle[static_cast<size_t>(p)])
@@ -214,22 +200,15 @@ void GestoreGioco::verificafine() {
     // A gather under way is a redeal being taken: play goes on.
     if (animazione) return;
 
-    bool mossa = false;
-    bool carte = false;
-    for (int i = 0; i < 4; ++i) {
-        GameObject* a = mazzetti[static_cast<size_t>(i)];
-        if (!a || a->childCount() == 0) continue;
-        carte = true;
-        for (int j = 0; j < i; ++j) {
-            GameObject* b = mazzetti[static_cast<size_t>(j)];
-            if (b && b->childCount() > 0 && valoreDi(a->lastChild()) == valoreDi(b->lastChild()))
-                mossa = true;
-        }
-    }
-
+    // The end of a game as the rules judge it, from the piles and the redeals left: the check
+    // runs once the deck is spent.
     auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    if (carte) {
-        if (mossa || (r && r->giri > 0)) return;
+    Posizione tavolo;
+    tavolo.mazzetti = lettura::pile(mazzetti);
+    tavolo.giri = r ? r->giri : 0;
+    const regole::Esito esito = regole::esito(tavolo);
+    if (esito == regole::Esito::InCorso) return;
+    if (esito == regole::Esito::Persa) {
         partitadecisa = true;
         if (perso) perso->setActive(true);
         if (auto* pulsa = riprova ? riprova->get<Lampeggia>() : nullptr) pulsa->enabled = true;
@@ -356,18 +335,18 @@ void GestoreGioco::passoraccolta() {
 void GestoreGioco::consegna() {
     auto* m = mazzo ? mazzo->get<Mazzo>() : nullptr;
     if (m) {
-        for (int k = 4; k >= 1; --k) {
-            GameObject* p = mazzetti[static_cast<size_t>(k - 1)];
-            if (!p) continue;
-            for (int j = p->childCount() - 1; j >= 0; --j) {
-                const GameObject* t =
-                    ctx().findTemplate(std::string(Engine::originalName(p->child(j)->name())));
-                if (static_cast<size_t>(m->n) < m->carte.size())
-                    m->carte[static_cast<size_t>(m->n)] = t;
-                else
-                    m->carte.push_back(t);
-                ++m->n;
-            }
+        std::array<std::vector<CartaDaGioco>, 4> pile;
+        for (size_t k = 0; k < 4; ++k) pile[k] = lettura::tuttaLaPila(mazzetti[k]);
+        // The order the rules deal a gathered deck in; the deck deals from its last entry, so
+        // the cards go in the other way round.
+        const std::vector<CartaDaGioco> ordine = regole::ordineRaccolta(pile);
+        for (auto c = ordine.rbegin(); c != ordine.rend(); ++c) {
+            const GameObject* t = ctx().findTemplate(c->nome());
+            if (static_cast<size_t>(m->n) < m->carte.size())
+                m->carte[static_cast<size_t>(m->n)] = t;
+            else
+                m->carte.push_back(t);
+            ++m->n;
         }
     }
     for (GameObject* p : mazzetti) {
@@ -386,7 +365,7 @@ void GestoreGioco::consegna() {
     animazione = false;
     for (size_t i = 0; i < 4; ++i)
         if (mazzetti[i]) mazzetti[i]->setPosition(disposizione::kPile[i]);
-    if (m) m->startSequence("Distribuisci");
+    if (m) m->distribuisciDopoRaccolta();
 }
 
 void GestoreGioco::describe(FieldWriter& w) const {

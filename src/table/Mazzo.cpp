@@ -2,12 +2,15 @@
 
 #include "Visibilita.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Carta.h"
 #include "Disposizione.h"
 #include "GestoreGioco.h"
 #include "NomiModelli.h"
+#include "NumeroPartita.h"
+#include "PartitaScelta.h"
 #include "Retro.h"
 #include "Riavvolgi.h"
 #include "settings/Chiavi.h"
@@ -32,6 +35,10 @@ void Mazzo::onCreate() {
                 if (auto* s = dorso->get<Sprite>()) s->picture = p;
     }
     ctx().store().increment(chiavi::partite);
+    numero = PartitaScelta::prendi(ctx());
+    if (!partita::valido(numero)) numero = partita::nuovo(ctx().random());
+    caso = partita::generatore(numero);
+    if (testonumero) testonumero->text = std::to_string(numero);
     rotazioni = {78, 86, 94, 101};
     posizioni = disposizione::kPile;
     startSequence("Distribuisci");
@@ -42,13 +49,26 @@ void Mazzo::onPress() {
     if (!gestore || !gestore->comandi || n <= 0) return;
     // A card of the last deal still on its way may yet complete a four, whose removal takes the
     // top cards of its pile: a card of a new deal landing there meanwhile would go in its place.
-    if (gestore->tavoloOccupato()) return;
+    // The deal a gather starts lays its cards on empty piles, where no four can form: during it
+    // a tap starts a second deal beside it, and only a count under way is waited for.
+    const bool occupato =
+        distribuzioniraccolta > 0 ? gestore->conteggiInCorso() > 0 : gestore->tavoloOccupato();
+    if (occupato) return;
     effetto(ctx(), suonomazzo);
     collisore(&object(), false);
     startSequence("Distribuisci");
 }
 
+void Mazzo::distribuisciDopoRaccolta() {
+    prossimadopoRaccolta = true;
+    startSequence("Distribuisci");
+}
+
 Sequence Mazzo::Distribuisci() {
+    const bool dopoRaccolta = prossimadopoRaccolta;
+    prossimadopoRaccolta = false;
+    ++distribuzioniincorso;
+    if (dopoRaccolta) ++distribuzioniraccolta;
     finedistribuzione = false;
     for (int i = 0; i < 4; ++i) {
         if (n < 1) continue;
@@ -69,7 +89,11 @@ Sequence Mazzo::Distribuisci() {
         }
     }
     co_await wait(0.5);
-    finedistribuzione = true;
+    --distribuzioniincorso;
+    if (dopoRaccolta) --distribuzioniraccolta;
+    // Cards take presses once no deal is under way: with two deals side by side, when the later
+    // one ends.
+    finedistribuzione = distribuzioniincorso == 0;
     collisore(&object(), true);
 }
 
@@ -90,7 +114,7 @@ void Mazzo::daiCarta(int i) {
     }
 
     const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
-    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : e.randomBelow(n);
+    const std::int32_t k = (r && r->fineprimogiro) ? n - 1 : caso.below(n);
     const GameObject* modello = carte[static_cast<size_t>(k)];
     const Vec3 dove = posizioni[static_cast<size_t>(i)];
     GameObject* copia = e.instantiate(*modello, {dove.x, dove.y, -0.5f}, modello->localRotation());
@@ -118,8 +142,18 @@ void Mazzo::daiCarta(int i) {
     if (n == 1) mostraConOmbra(object().child(object().childCount() - 1), false);
 }
 
+std::vector<const GameObject*> Mazzo::prossime() const {
+    const std::size_t quante = std::min(carte.size(), static_cast<std::size_t>(std::max(n, 0)));
+    std::vector<const GameObject*> restanti(carte.begin(),
+                                            carte.begin() + static_cast<std::ptrdiff_t>(quante));
+    const auto* r = riavvolgi ? riavvolgi->get<Riavvolgi>() : nullptr;
+    if (r && r->fineprimogiro) return {restanti.rbegin(), restanti.rend()};
+    return partita::inOrdine(caso, std::move(restanti));
+}
+
 void Mazzo::describe(FieldWriter& w) const {
     w.field("n", n);
+    w.field("numero", numero);
     w.field("finedistribuzione", finedistribuzione);
     std::vector<std::string> nomi;
     for (std::int32_t i = 0; i < n && i < static_cast<std::int32_t>(carte.size()); ++i)

@@ -31,14 +31,31 @@ class Mazzo final : public BehaviourOf<Mazzo> {
     AudioSource* suonocarta = nullptr;
     AudioSource* suonomazzo = nullptr;
     UiText* carterimanenti = nullptr;
+    // The game's deal number (NumeroPartita.h), fixed when the deck is created: the deal asked
+    // for from outside, or a new one from the run's stream. Its figures show small on the table.
+    std::int32_t numero = 0;
+    UiText* testonumero = nullptr;
 
     void onCreate() override;
     void onPress() override;
     void describe(FieldWriter& w) const override;
 
     Sequence Distribuisci();
+    // Starts Distribuisci as the deal that follows a gather (the hand-over's last step).
+    void distribuisciDopoRaccolta();
+    // The templates left in the deck in the order it will deal them: in the first pass, by the
+    // draws this game's generator has still to make; after a redeal, from the last entry back.
+    std::vector<const GameObject*> prossime() const;
 
   private:
+    // The first pass's draws, from this game's own generator.
+    Random caso;
+    // Runs of Distribuisci under way, and how many of them follow a gather; the next run to
+    // start follows one.
+    std::int32_t distribuzioniincorso = 0;
+    std::int32_t distribuzioniraccolta = 0;
+    bool prossimadopoRaccolta = false;
+
     void daiCarta(int i);
 };
 

@@ -30,6 +30,8 @@ inline constexpr const char* suonoruota = "suonoruota";
 // Carried from scene to scene; each may be missing for a while (see where each is made).
 // The difficulty carrier: made by the difficulty screen, read and destroyed by the table.
 inline constexpr const char* Difficolta = "Difficoltà";
+// The deal asked for from outside: made by the programs, taken and destroyed by the next table.
+inline constexpr const char* PartitaScelta = "PartitaScelta";
 // Copies of templates, from the menu's first start on.
 inline constexpr const char* Bottoni = "Bottoni(Clone)";
 inline constexpr const char* MusicaMenu = "MusicaMenu(Clone)";

@@ -149,6 +149,65 @@ TEST(HeadlessOptions, WrongCommandLinesAreRefused) {
     EXPECT_FALSE(parse({"a.txt"}).version);
 }
 
+// The 40 cards in order of value, then suit: "1B 1C 1D 1S 2B ... 10S".
+std::string mazzoOrdinato() {
+    std::string out;
+    for (int c = 0; c < CartaDaGioco::kCarte; ++c)
+        out += (c ? " " : "") + CartaDaGioco::daCodice(c)->nome();
+    return out;
+}
+
+TEST(HeadlessOptions, SolveModeReadsTheDeck) {
+    const std::string deck = mazzoOrdinato();
+    const auto p = parse({"--solve", "--giri", "2", "--deck", deck});
+    ASSERT_EQ(p.error, "");
+    EXPECT_TRUE(p.options.solve);
+    EXPECT_FALSE(p.options.bot);
+    EXPECT_EQ(p.options.solveOptions.giri, 2);
+    EXPECT_EQ(p.options.solveOptions.deck, *leggiCarte(deck));
+    EXPECT_EQ(p.options.solveOptions.limit, 60);
+    const auto limited =
+        parse({"--deck", "  " + deck + " ", "--limit", "2.5", "--giri", "6", "--solve"});
+    ASSERT_EQ(limited.error, "");
+    EXPECT_EQ(limited.options.solveOptions.giri, 6);
+    EXPECT_EQ(limited.options.solveOptions.limit, 2.5);
+}
+
+TEST(HeadlessOptions, ABadDeckOrAllowanceIsRefused) {
+    const std::string deck = mazzoOrdinato();
+    const std::string senzaUltima = deck.substr(0, deck.size() - 4);  // no 10S
+    struct Caso {
+        std::vector<std::string> args;
+        const char* message;  // part of the error
+    };
+    const std::vector<Caso> bad = {
+        {{"--solve", "--giri", "2", "--deck", senzaUltima}, "39 cards, not 40"},
+        {{"--solve", "--giri", "2", "--deck", senzaUltima + " 10D"}, "10D twice"},
+        {{"--solve", "--giri", "2", "--deck", deck + " 10S"}, "10S twice"},
+        {{"--solve", "--giri", "2", "--deck", senzaUltima + " 10s"}, "not a card: \"10s\""},
+        {{"--solve", "--giri", "2", "--deck", senzaUltima + " 11S"}, "not a card: \"11S\""},
+        {{"--solve", "--giri", "2", "--deck", ""}, "0 cards"},
+        {{"--solve", "--giri", "3", "--deck", deck}, "--giri"},
+        {{"--solve", "--giri", "0", "--deck", deck}, "--giri"},
+        {{"--solve", "--deck", deck}, "needs --giri and --deck"},
+        {{"--solve", "--giri", "2"}, "needs --giri and --deck"},
+        {{"--solve", "--giri", "2", "--deck"}, "--deck needs"},
+        {{"--solve", "--giri", "2", "--deck", deck, "--limit", "0"}, "--limit"},
+        {{"--solve", "--giri", "2", "--deck", deck, "--seed", "3"}, "only"},
+        {{"--solve", "--giri", "2", "--deck", deck, "--deal", "123456789"}, "only"},
+        {{"--solve", "--giri", "2", "--deck", deck, "a.txt"}, "only"},
+        {{"--solve", "--bot", "1", "--giri", "2", "--deck", deck}, "neither"},
+        {{"--deck", deck}, "go with --solve"},
+        {{"--bot", "1", "--limit", "3"}, "go with --solve"},
+    };
+    for (const Caso& c : bad) {
+        std::string line;
+        for (const auto& a : c.args) line += a.substr(0, 20) + " ";
+        EXPECT_NE(parse(c.args).error.find(c.message), std::string::npos)
+            << line << "-> " << parse(c.args).error;
+    }
+}
+
 TEST(WindowOptions, TheSharedOptionsReadAsForTheRunner) {
     const auto p =
         parseWindowOptions({"--script", "s.txt", "--store", ":memory:", "--seed", "+7", "--clock",
@@ -193,6 +252,33 @@ TEST(WindowOptions, WrongCommandLinesAreRefused) {
         for (const auto& a : args) line += a + " ";
         EXPECT_NE(parseWindowOptions(args).error, "") << line;
     }
+}
+
+TEST(SharedOptions, ADealIsANineDigitNumberForAScriptOrTheWindow) {
+    struct Caso {
+        std::vector<std::string> args;
+        bool buono;
+    };
+    const Caso casi[] = {
+        {{"--deal", "123456789"}, true},   {{"--deal", "100000000"}, true},
+        {{"--deal", "999999999"}, true},   {{"--deal", "99999999"}, false},
+        {{"--deal", "1000000000"}, false}, {{"--deal", "12345678x"}, false},
+        {{"--deal", "-123456789"}, false}, {{"--deal"}, false},
+    };
+    for (const Caso& c : casi) {
+        const auto h = parse(c.args);
+        const auto w = parseWindowOptions(c.args);
+        EXPECT_EQ(h.error.empty(), c.buono) << c.args.back() << ": " << h.error;
+        EXPECT_EQ(w.error.empty(), c.buono) << c.args.back() << ": " << w.error;
+        if (!c.buono) continue;
+        const std::int32_t n = std::stoi(c.args[1]);
+        EXPECT_EQ(h.options.deal, n);
+        EXPECT_EQ(w.options.shared.deal, n);
+    }
+    // The bot and the monkey deal their own games.
+    EXPECT_NE(parse({"--bot", "1", "--deal", "123456789"}).error, "");
+    EXPECT_NE(parse({"--monkey", "10", "--deal", "123456789"}).error, "");
+    EXPECT_FALSE(parse({}).options.deal.has_value()) << "a new deal unless one is asked for";
 }
 
 // No byte that a terminal acts on may get through: controls, escape sequences, C1 controls in

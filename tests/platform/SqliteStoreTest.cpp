@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -705,6 +707,63 @@ TEST_F(SqliteStoreTest, FailedWritesAreReportedOnceKeptAndRetried) {
     EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
 }
 
+// No file may grow while it lives, as when the disk is full: every commit fails. SIGXFSZ would
+// end the process at the first write refused.
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// Raises that could not be saved are raises still to make: saved later, they add to what another
+// copy committed meanwhile instead of putting back the value they made at the time.
+TEST_F(SqliteStoreTest, RaisesKeptBackOnAFullDiskAddToWhatAnotherCopySaved) {
+    makeHealthyStore({{"partite", 50}, {"vittoried", kMax - 1}});
+    if (HasFatalFailure()) return;
+    auto mine = open();
+    auto other = open();
+    ASSERT_NE(asSqlite(mine), nullptr);
+    {
+        const FullDisk full;
+        EXPECT_EQ(mine->increment("partite"), 51);
+        EXPECT_EQ(mine->increment("partite"), 52);
+        mine->write("partited", 10);
+        EXPECT_EQ(mine->increment("partited"), 11) << "a raise after a value written";
+        mine->increment("vittoried");
+        EXPECT_EQ(mine->increment("vittoried"), kMax) << "stops at the top";
+        EXPECT_TRUE(mine->savingFailed());
+    }
+    for (int i = 0; i < 5; ++i) other->increment("partite");
+    EXPECT_EQ(other->read("partite"), 55);
+    EXPECT_EQ(mine->read("partite"), 57) << "what the other saved, and the raises kept back";
+
+    mine->write("Mazzo", 1);  // space again: what was kept back goes with the next write
+    EXPECT_FALSE(mine->savingFailed());
+    EXPECT_EQ(other->read("partite"), 57);
+    mine.reset();
+    other.reset();
+    auto reopened = open();
+    const std::map<std::string, std::int32_t> expected = {
+        {"Mazzo", 1}, {"partite", 57}, {"partited", 11}, {"vittoried", kMax}};
+    EXPECT_EQ(asSqlite(reopened)->entries(), expected);
+    EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
+}
+
 // The folder removed while the game runs: the next write makes it again and saves there.
 TEST_F(SqliteStoreTest, VanishedFolderIsMadeAgainAtTheNextWrite) {
     auto store = open();
@@ -792,6 +851,28 @@ TEST(EntriesOfTest, ListsOnlyTheStoresItKnowsAndSeesThroughAWrapper) {
     WrappingStore aroundMemory(memory), aroundOther(other);
     EXPECT_EQ(entriesOf(aroundMemory), (std::map<std::string, std::int32_t>{{"GDPR", 1}}));
     EXPECT_EQ(entriesOf(aroundOther), std::nullopt);
+}
+
+// A store that lists its own keys (the page's) is asked for them, even when it wraps another.
+class ListingStore final : public KeyValueStore {
+  public:
+    explicit ListingStore(KeyValueStore& inner) : inner_(inner) {}
+    std::int32_t read(const std::string&) override { return 0; }
+    void write(const std::string&, std::int32_t) override {}
+    std::int32_t increment(const std::string&) override { return 0; }
+    KeyValueStore* wrapped() override { return &inner_; }
+    std::optional<std::map<std::string, std::int32_t>> allEntries() override {
+        return std::map<std::string, std::int32_t>{{"Mazzo", 2}};
+    }
+
+  private:
+    KeyValueStore& inner_;
+};
+
+TEST(EntriesOfTest, AStoreThatListsItsOwnIsAskedFirst) {
+    MemoryStore memory({{"GDPR", 1}});
+    ListingStore listing(memory);
+    EXPECT_EQ(entriesOf(listing), (std::map<std::string, std::int32_t>{{"Mazzo", 2}}));
 }
 
 // Sets or clears an environment variable for one test.

@@ -240,5 +240,98 @@ TEST_F(MazzoTest, NonDistribuisceMentreUnaCartaArriva) {
     }
 }
 
+// A tap on the deck while cards of a deal are still on their way, by who started that deal.
+class ToccoDuranteDistribuzioneTest : public TavoloFixture {
+  protected:
+    Vec3 posMazzo() const { return trova("Mazzo")->position(); }
+
+    // Nine cards to deal, dealt from the back, 1B first: gathered from the piles, or put in the
+    // deck as a redeal leaves it and dealt by a tap.
+    void distribuisci(bool raccolta) {
+        apriVuoto(4);
+        if (raccolta) {
+            const std::vector<std::vector<std::string>> pile = {
+                {"1B", "2B", "3B"}, {"4B", "5B"}, {"6B", "7B"}, {"8B", "9B"}};
+            for (int p = 0; p < 4; ++p) mettiPila(p, pile[static_cast<size_t>(p)]);
+            passo();
+            mazzo().n = 0;
+            GameObject* bottone = trova("Riavvolgi");
+            bottone->get<BoxCollider>()->enabled = true;
+            tocca(bottone->position());
+            ASSERT_TRUE(finche([&] { return !gestore().animazione; }, 10)) << "the hand-over";
+        } else {
+            riempiMazzo({"9B", "8B", "7B", "6B", "5B", "4B", "3B", "2B", "1B"});
+            riavvolgi().fineprimogiro = true;
+            tocca(posMazzo());
+        }
+        e->clearEvents();
+    }
+    // The cards in the order they appear on the piles from now on.
+    std::vector<std::string> visti;
+    void guarda() {
+        for (int p = 0; p < 4; ++p)
+            for (const std::string& c : carteDi(p))
+                if (std::find(visti.begin(), visti.end(), c) == visti.end()) visti.push_back(c);
+    }
+};
+
+TEST_F(ToccoDuranteDistribuzioneTest, DuranteLaDistribuzioneDellaRaccoltaUnToccoNeAvviaUnAltra) {
+    struct Caso {
+        const char* quando;
+        bool raccolta;
+        bool finita;  // the deal's own sequence is over, its last card still on its way
+        bool distribuisce;
+    };
+    const Caso casi[] = {
+        {"during the deal a gather starts", true, false, true},
+        {"as the deal a gather starts ends", true, true, false},
+        {"as a deal the player started ends", false, true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.quando);
+        distribuisci(c.raccolta);
+        visti.clear();
+        guarda();
+        // Input is back (the first card's count has ended) and a card is still arriving.
+        ASSERT_TRUE(finche(
+            [&] {
+                guarda();
+                return gestore().comandi && gestore().conteggiInCorso() == 0 &&
+                       gestore().tavoloOccupato() && mazzo().finedistribuzione == c.finita &&
+                       trova("Mazzo")->get<BoxCollider>()->enabled;
+            },
+            3));
+        const std::int32_t n = mazzo().n;
+        const int sulPrimo = pila(0)->childCount();
+        tocca(posMazzo());
+        guarda();
+        EXPECT_EQ(suonati("suonomazzo"), c.distribuisce ? 1 : 0);
+        EXPECT_EQ(pila(0)->childCount(), sulPrimo + (c.distribuisce ? 1 : 0));
+        EXPECT_EQ(mazzo().n, n - (c.distribuisce ? 1 : 0));
+        if (!c.distribuisce) continue;
+
+        // The first deal ends and gives the deck its presses back while the second goes on:
+        // the cards take none until the second has ended too.
+        ASSERT_TRUE(finche(
+            [&] {
+                guarda();
+                return trova("Mazzo")->get<BoxCollider>()->enabled;
+            },
+            3));
+        EXPECT_FALSE(mazzo().finedistribuzione);
+        ASSERT_TRUE(finche(
+            [&] {
+                guarda();
+                return mazzo().finedistribuzione;
+            },
+            3));
+        // Both took their cards in turn from the back of the deck, one onto each pile each.
+        EXPECT_EQ(visti,
+                  (std::vector<std::string>{"1B", "2B", "3B", "4B", "5B", "6B", "7B", "8B"}));
+        EXPECT_EQ(mazzo().n, 1);
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(pila(p)->childCount(), 2) << p;
+    }
+}
+
 }  // namespace
 }  // namespace mz::test

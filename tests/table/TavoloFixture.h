@@ -19,6 +19,7 @@
 #include "table/NomiModelli.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
+#include "table/PartitaScelta.h"
 #include "table/Retro.h"
 #include "table/Riavvolgi.h"
 
@@ -50,11 +51,13 @@ class TavoloFixture : public ::testing::Test {
         e->setRecordEvents(true);
     }
 
-    // A fresh engine with the game's content and a carrier of `giri` redeals, the table loaded.
-    void apri(std::int32_t giri = 4, std::uint32_t seme = 7) {
+    // A fresh engine with the game's content and a carrier of `giri` redeals, the table loaded:
+    // the run seeded with `seme`, and the table dealing game `partita` when one is given.
+    void apri(std::int32_t giri = 4, std::uint32_t seme = 7, std::int32_t partita = 0) {
         nuovoMotore();
         registraPerProva(*e);
         e->random().seed(seme);
+        if (partita != 0) PartitaScelta::chiedi(*e, partita);
         GameObject* d = e->create(oggetti::Difficolta);
         d->add<Difficoltà>()->giri = giri;
         e->keepAcrossLoads(d);

@@ -2,7 +2,7 @@
 // npm package, no browser download. The browser reaches the loopback only, and keeps its profile
 // in a folder of its own that goes with it. The page's own server comes with it.
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, existsSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -169,6 +169,33 @@ export class Tab {
   }
 }
 
+// Every process below `pid`, from the parents named in /proc.
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue;
+    }
+    // The name in brackets may hold spaces: the parent is the second field after it.
+    const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(entry));
+  }
+  const found = [];
+  const todo = [pid];
+  while (todo.length) {
+    for (const c of children.get(todo.pop()) ?? []) {
+      found.push(c);
+      todo.push(c);
+    }
+  }
+  return found;
+}
+
 // Starts the browser, with `extra` flags beside its own; close() ends it and removes its profile.
 export async function launch({ profile = undefined, extra = [] } = {}) {
   if (!existsSync(kChromium)) throw new Error(`no browser at ${kChromium} (Debian package chromium)`);
@@ -218,14 +245,30 @@ export async function launch({ profile = undefined, extra = [] } = {}) {
   return {
     connection,
     profile: dir,
-    // A new tab, attached, with its console heard.
-    async tab() {
-      const { targetId } = await connection.send("Target.createTarget", { url: "about:blank" });
+    // A new tab, attached, with its console heard. In a window of its own (`newWindow`) it is
+    // visible, and runs its frames, beside the others; otherwise only the last one does.
+    async tab({ newWindow = false } = {}) {
+      const { targetId } = await connection.send("Target.createTarget", { url: "about:blank", newWindow });
       const { sessionId } = await connection.send("Target.attachToTarget", { targetId, flatten: true });
       const tab = new Tab(connection, sessionId, targetId);
       await tab.send("Page.enable");
       await tab.send("Runtime.enable");
       return tab;
+    },
+    // Ends the browser and every process of it at once, as a crash or a phone's task killer
+    // would, keeping its profile: nothing gets to finish what it was writing.
+    async kill() {
+      const family = descendants(child.pid);
+      for (const pid of [child.pid, ...family]) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // Gone already.
+        }
+      }
+      if (child.exitCode === null && child.signalCode === null)
+        await new Promise((resolve) => child.once("exit", resolve));
+      socket.close();
     },
     async close({ keepProfile = false } = {}) {
       try {

@@ -52,6 +52,25 @@ click Gioca1\nrun 3\ntap Mazzo\nrun 3\ndump\n`;
 writeFileSync(path.join(prove, "desktop.txt"), `${won}\ndump\n${byHand}`);
 const desktop = execFileSync(headless, ["--store", ":memory:", "--seed", "1", "--clock", "10:30",
   path.join(prove, "desktop.txt")], { encoding: "utf8" }).trim().split("\n").map((l) => JSON.parse(l));
+// A whole first pass of one deal, tapped through: the page with ?partita=N must lay out the cards
+// as the desktop's program does with --deal N.
+const kPartita = 271828182;
+writeFileSync(path.join(prove, "partita.txt"),
+  `carrier 4\nload Gioco\nrun 3\n${"tap Mazzo\nrun 3.5\n".repeat(9)}dump\n`);
+const [desktopPartita] = execFileSync(headless, ["--store", ":memory:", "--deal", String(kPartita),
+  "--clock", "10:30", path.join(prove, "partita.txt")], { encoding: "utf8" }).trim().split("\n")
+  .map((l) => JSON.parse(l));
+// The deck's number and what lies where: the piles bottom to top, the removed cards, the deck.
+function cardsOf(dump) {
+  const piles = [[], [], [], []], removed = [];
+  let deck = null;
+  for (const o of dump.objects) {
+    if (o.parent && o.parent.startsWith("Mazzetto")) piles[Number(o.parent.slice(-1)) - 1].push(o.name);
+    if (o.parent === "cestino") removed.push(o.name);
+    if (o.name === "Mazzo") deck = o.behaviours.Mazzo;
+  }
+  return { numero: deck.numero, n: deck.n, piles, removed };
+}
 
 // The page's server, on a free port of the loopback.
 const server = await serve(pageFolder, { "/prove/": prove });
@@ -154,6 +173,57 @@ try {
     assertDrawn(table, "the table");
   });
 
+  await step("the share control lies clear of the table and hands on the game's link", async () => {
+    await tab.until("!document.getElementById('condividi').hidden", 5, "the share control");
+    const numero = await tab.eval("Module.mzPagina.partita");
+    assert.ok(numero >= 100000000 && numero <= 999999999, `the deal's number: ${numero}`);
+    const rect = (js) => tab.eval(`JSON.parse(JSON.stringify((${js}).getBoundingClientRect()))`);
+    const button = await rect("document.getElementById('condividi')");
+    const canvas = await rect("Module.canvas");
+    assert.ok(button.width >= 44 && button.height >= 44, `${button.width} x ${button.height}`);
+    assert.equal(await tab.eval("document.getElementById('condividi').getAttribute('aria-label')"),
+      "Condividi questa partita");
+    assert.ok(button.left >= canvas.left && button.right <= canvas.right &&
+      button.top >= canvas.top && button.bottom <= canvas.bottom,
+      `on the canvas: ${JSON.stringify(button)} in ${JSON.stringify(canvas)}`);
+    // Clear of everything the table shows, the end panels waiting unseen included.
+    const table = ["Menu", "Riprova", "Orario", "Palla", "Mazzo", "Riavvolgi", "Giri", "Perso",
+      "Vittoria", "NumeroPartita", "EtichettaPartita", "Uguali1", "Uguali2", "Uguali3", "Uguali4", "Mazzetto1",
+      "Mazzetto2", "Mazzetto3", "Mazzetto4"];
+    for (const name of table) {
+      const r = await tab.eval(`Module.mzPagina.riquadro(${JSON.stringify(name)})`);
+      assert.ok(r, `${name} has no box`);
+      const meets = button.left < r.right && r.left < button.right && button.top < r.bottom &&
+        r.top < button.bottom;
+      assert.ok(!meets, `the share control meets ${name}: ${JSON.stringify(r)}`);
+    }
+    const link = `${base}?partita=${numero}`;
+    const tapButton = () => tab.tap(button.left + button.width / 2, button.top + button.height / 2);
+    // The phone's share sheet gets the link.
+    await tab.eval(`window.condivisi = []; Object.defineProperty(navigator, "share", {
+      configurable: true, value: (d) => { condivisi.push(d); return Promise.resolve(); } }); 1`);
+    await tapButton();
+    await tab.until("condivisi.length === 1", 5, "the share sheet");
+    assert.equal((await tab.eval("condivisi[0]")).url, link);
+    // Without one, the link is copied and the page says so; and so when the sheet is refused.
+    await tab.eval(`window.copiati = []; Object.defineProperty(navigator, "clipboard", {
+      configurable: true, value: { writeText: (t) => { copiati.push(t); return Promise.resolve(); } } });
+      Object.defineProperty(navigator, "share", { configurable: true, value: undefined }); 1`);
+    await tapButton();
+    await tab.until("copiati.length === 1", 5, "the copy");
+    assert.equal(await tab.eval("copiati[0]"), link);
+    await tab.until("document.getElementById('avviso').textContent === 'Link copiato' && " +
+      "!document.getElementById('avviso').hidden", 5, "the note that it was copied");
+    await tab.eval(`Object.defineProperty(navigator, "share", { configurable: true,
+      value: () => Promise.reject(new DOMException("no", "NotAllowedError")) }); 1`);
+    await tapButton();
+    await tab.until("copiati.length === 2", 5, "the copy after a refused share");
+    // The taps reached the control only: the table is as it was.
+    assert.equal(await scene(tab), "Gioco");
+    assert.equal(await tab.eval("Module.mzPagina.partita"), numero);
+    noExceptions(tab);
+  });
+
   await step("a tap on the deck deals a card onto each pile", async () => {
     const piles = [];
     for (let p = 1; p <= 4; ++p) piles.push(await tab.eval(`Module.mzPagina.dove("Mazzetto${p}")`));
@@ -220,6 +290,21 @@ try {
     const [dump] = dumpsOf(tab);
     assert.ok(dump, "a dump");
     assert.deepEqual(dump.store, desktop[1].store);
+  });
+
+  await step("?partita=N deals the cards that mazzetti-headless --deal N deals", async () => {
+    tab.console.length = 0;
+    await tab.navigate(`${base}?partita=${kPartita}&script=prove/partita.txt&clock=10:30&passi=8`);
+    await tab.until("document.documentElement.dataset.copione", 200, "the script's end");
+    assert.equal(await tab.eval("document.documentElement.dataset.copione"), "0",
+      tab.console.filter((l) => !l.startsWith("{")).join("\n"));
+    const [dump] = dumpsOf(tab);
+    const page = cardsOf(dump), desk = cardsOf(desktopPartita);
+    assert.equal(page.numero, kPartita);
+    assert.equal(desk.numero, kPartita);
+    assert.equal(page.n, 0, "the whole deck dealt");
+    assert.deepEqual(page, desk);
+    noExceptions(tab);
   });
 
   // Last, since the language it chooses stays in the store.

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "table/Difficolta.h"
 #include "table/GestoreGioco.h"
+#include "table/Mazzo.h"
 #include "table/NomiOggetti.h"
 #include "table/NomiScene.h"
 
@@ -50,6 +51,7 @@ class Giocatore {
     // Plays one game from the table's opening; returns 1 won, 0 lost, -1 stuck.
     int gioca(int numero) {
         e_.loadSceneNow(scene::Gioco);
+        if (const Tavolo t(e_); t.completo()) seguito_.nuovaPartita(t.mazzo->numero, t.concessi);
         inizio_ = e_.gameTime();
         cancello_.azzera();
         inattivoDa_ = e_.gameTime();
@@ -65,10 +67,16 @@ class Giocatore {
             controlla(numero, t);
             GameObject* perso = t.gestore->perso;
             GameObject* vinto = t.gestore->vittoria;
+            // Every rest, and the win, is where the rules put the table.
+            if (inQuiete(t, e_) || (vinto && vinto->activeSelf())) {
+                guasti_.clear();
+                seguito_.aRiposo(t.posizione(), guasti_);
+                for (const std::string& g : guasti_) violazione(numero, g);
+            }
             if (vinto && vinto->activeSelf()) return fine(numero, "won", 1);
             if (perso && perso->activeSelf() && inQuiete(t, e_)) return fine(numero, "lost", 0);
             if (!inQuiete(t, e_)) continue;
-            if (agisci(t)) {
+            if (agisci(numero, t)) {
                 inattivoDa_ = e_.gameTime();
                 ++mosse_;
             } else if (e_.gameTime() - inattivoDa_ > kMaxIdle.per(dt_)) {
@@ -118,8 +126,13 @@ class Giocatore {
     }
 
     // One action of a player at rest; false when there is none left.
-    bool agisci(const Tavolo& t) {
+    bool agisci(int numero, const Tavolo& t) {
         const Mossa m = prossimaMossa(t);
+        if (m.tipo != Mossa::Tipo::Nessuna) {
+            guasti_.clear();
+            seguito_.azione(m.azione, guasti_);
+            for (const std::string& g : guasti_) violazione(numero, g);
+        }
         if (m.tipo == Mossa::Tipo::Trascina) trascina(m.da, m.verso);
         if (m.tipo == Mossa::Tipo::Tocca) tocca(m.da);
         return m.tipo != Mossa::Tipo::Nessuna;
@@ -150,6 +163,7 @@ class Giocatore {
     double inizio_ = 0;
     CancelloComandi cancello_;
     std::vector<std::string> guasti_;
+    Seguito seguito_;
     double inattivoDa_ = 0;
     int mosse_ = 0;
     int giocoViolazioni_ = 0;

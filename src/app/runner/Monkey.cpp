@@ -43,6 +43,10 @@ constexpr double kMaxIndecisa = 5;   // a table with no move left, still not dec
 constexpr double kAttesaFuga = 2.5;  // the wait after each deliberate press when leaving
 constexpr int kTentativiFuga = 8;
 constexpr int kStampate = 30;
+// The random hands can do several things between two rests of the table (drop a card while
+// another glides home, tap the deck while the gather's deal deals): each rest must lie within
+// this many actions of the rules from the one before.
+constexpr int kPassiTraRiposi = 6;
 
 // Buttons that leave their scene: the scene must change, or the game quit, soon after a click.
 struct Uscita {
@@ -423,6 +427,10 @@ class Scimmia {
         finitaDa_ = -1;
         decisa_ = false;
         viste_.clear();
+        // A new table is followed from its opening.
+        seguito_ = Seguito(kPassiTraRiposi);
+        if (const Tavolo t(*e_); e_->activeScene() == scene::Gioco && t.completo())
+            seguito_.nuovaPartita(t.mazzo->numero, t.concessi);
         e_->forEachObject([this](GameObject& o) {
             if (auto* b = o.get<UiButton>()) osserva(o, *b);
         });
@@ -506,6 +514,7 @@ class Scimmia {
         }
         guasti_.clear();
         controllaTavolo(t, *e_, guasti_);
+        if (inQuiete(t, *e_)) seguito_.aRiposo(t.posizione(), guasti_);
         for (const std::string& g : guasti_) violazione(g);
         if (t.gestore->decisa() && !decisa_) ++r_.decidedGames;
         decisa_ = t.gestore->decisa();
@@ -533,16 +542,11 @@ class Scimmia {
         }
     }
 
-    // No redeal offered and no two pile tops alike.
+    // No redeal offered and no drop the rules allow.
     static bool senzaMosse(const Tavolo& t) {
         const auto* c = t.riavvolgi->object().get<BoxCollider>();
         if (c && c->enabled) return false;
-        for (int i = 1; i < 4; ++i)
-            for (int j = 0; j < i; ++j)
-                if (t.cima(i) && t.cima(j) &&
-                    Tavolo::valore(t.cima(i)) == Tavolo::valore(t.cima(j)))
-                    return false;
-        return true;
+        return !regole::spostamentoPossibile(t.posizione());
     }
 
     // A lasting fault counts once per visit of a scene.
@@ -589,6 +593,7 @@ class Scimmia {
     double finitaDa_ = -1;
     bool decisa_ = false;
     std::vector<std::string> guasti_;
+    Seguito seguito_{kPassiTraRiposi};
     std::vector<std::string> viste_;
 };
 

@@ -1,10 +1,13 @@
 #include "app/runner/Options.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <locale>
 #include <sstream>
+
+#include "table/NumeroPartita.h"
 
 namespace mz {
 
@@ -170,6 +173,15 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
         } else {
             error = "--seed: not a number from 0 to 4294967295: " + shown(v);
         }
+    } else if (a == "--deal") {
+        if (!value(v)) {
+            error = "--deal needs a deal number";
+        } else if (const auto n = parseInteger(v, partita::kPrimo, partita::kUltimo)) {
+            o.deal = static_cast<std::int32_t>(*n);
+        } else {
+            error = "--deal: not a deal number from " + std::to_string(partita::kPrimo) + " to " +
+                    std::to_string(partita::kUltimo) + ": " + shown(v);
+        }
     } else if (a == "--clock") {
         if (!value(v)) {
             error = "--clock needs a time HH:MM";
@@ -185,12 +197,36 @@ bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, Shar
     return true;
 }
 
+std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::string& error) {
+    std::string wrong;
+    auto deck = leggiCarte(text, &wrong);
+    if (!deck) {
+        error =
+            "not a card: " + shown(wrong) + " (a value 1 to 10 and a suit B, C, D or S: 7D, 10S)";
+        return std::nullopt;
+    }
+    std::array<bool, CartaDaGioco::kCarte> seen{};
+    for (const CartaDaGioco& c : *deck) {
+        if (seen[static_cast<std::size_t>(c.codice())]) {
+            error = c.nome() + " twice";
+            return std::nullopt;
+        }
+        seen[static_cast<std::size_t>(c.codice())] = true;
+    }
+    if (deck->size() != static_cast<std::size_t>(CartaDaGioco::kCarte)) {
+        error =
+            std::to_string(deck->size()) + " cards, not " + std::to_string(CartaDaGioco::kCarte);
+        return std::nullopt;
+    }
+    return deck;
+}
+
 std::string headlessUsage() {
-    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--clock HH:MM] "
-           "[--offline] "
-           "[SCRIPT]\n"
+    return "usage: mazzetti-headless [--store PATH|:memory:] [--seed N] [--deal N] "
+           "[--clock HH:MM] [--offline] [SCRIPT]\n"
            "       mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]\n"
            "       mazzetti-headless --monkey EVENTS [--seed N]\n"
+           "       mazzetti-headless --solve --giri 2|4|6 --deck \"C1 ... C40\" [--limit SECONDS]\n"
            "       mazzetti-headless --help | --version\n";
 }
 
@@ -198,7 +234,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     HeadlessOptions& o = result.options;
     SharedOptions shared;
-    bool sawGiri = false, sawDt = false, sawScript = false;
+    bool sawGiri = false, sawDt = false, sawScript = false, sawDeck = false, sawLimit = false;
     auto fail = [&result](std::string message) {
         result.error = std::move(message);
         return result;
@@ -229,6 +265,22 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
             if (!n) return fail("--monkey: not a number of events from 1 to 10^12: " + shown(v));
             o.monkey = true;
             o.monkeyOptions.events = *n;
+        } else if (a == "--solve") {
+            o.solve = true;
+        } else if (a == "--deck") {
+            if (!value(v)) return fail("--deck needs the 40 cards in dealing order");
+            std::string why;
+            auto deck = parseDeck(v, why);
+            if (!deck) return fail("--deck: " + why);
+            o.solveOptions.deck = std::move(*deck);
+            sawDeck = true;
+        } else if (a == "--limit") {
+            if (!value(v)) return fail("--limit needs a number of seconds");
+            const auto d = parseNumber(v);
+            if (!d || *d <= 0 || *d > 1e6)
+                return fail("--limit: not a number of seconds in (0, 1000000]: " + shown(v));
+            o.solveOptions.limit = *d;
+            sawLimit = true;
         } else if (a == "--giri") {
             if (!value(v)) return fail("--giri needs 2, 4 or 6");
             const auto n = parseInteger(v, 2, 6);
@@ -252,30 +304,40 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args) {
     }
     o.store = shared.store;
     o.seed = shared.seed.value_or(1);
+    o.deal = shared.deal;
     o.clock = shared.clock;
     o.offline = shared.offline;
     const bool sawStore = !shared.store.empty(), sawClock = shared.clock.has_value();
-    const bool sawOffline = shared.offline;
+    const bool sawOffline = shared.offline, sawDeal = shared.deal.has_value();
     if (o.bot && o.monkey) return fail("--bot and --monkey do not go together");
+    if (o.solve && (o.bot || o.monkey)) return fail("--solve goes with neither --bot nor --monkey");
+    if (o.solve) {
+        if (!sawGiri || !sawDeck) return fail("--solve needs --giri and --deck");
+        if (sawStore || sawClock || sawOffline || sawScript || sawDt || shared.seed || sawDeal)
+            return fail("--solve takes only --giri, --deck and --limit");
+        o.solveOptions.giri = o.botOptions.giri;
+        return result;
+    }
+    if (sawDeck || sawLimit) return fail("--deck and --limit go with --solve");
     if (o.monkey) {
-        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt)
+        if (sawStore || sawClock || sawOffline || sawScript || sawGiri || sawDt || sawDeal)
             return fail("--monkey takes only --seed");
         o.monkeyOptions.seed = o.seed;
     } else if (o.bot) {
-        if (sawStore || sawClock || sawOffline || sawScript)
+        if (sawStore || sawClock || sawOffline || sawScript || sawDeal)
             return fail("--bot takes only --giri, --seed and --dt");
         o.botOptions.seed = o.seed;
     } else if (sawGiri || sawDt) {
-        return fail("--giri and --dt go with --bot");
+        return fail("--giri goes with --bot or --solve, --dt with --bot");
     }
     return result;
 }
 
 std::string windowUsage() {
-    return "usage: mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] "
+    return "usage: mazzetti [--store PATH] [--seed N] [--deal N] [--scene NAME] [--frames N] "
            "[--screenshot PATH]\n"
-           "       mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline]\n"
-           "                [--scene NAME] [--screenshot PATH]\n"
+           "       mazzetti --script FILE [--store PATH] [--seed N] [--deal N] [--clock HH:MM]\n"
+           "                [--offline] [--scene NAME] [--screenshot PATH]\n"
            "       mazzetti --help | --version\n"
            "  --store :memory: keeps the settings only until the program ends\n";
 }

@@ -8,6 +8,7 @@
 
 #include "app/runner/Bot.h"
 #include "app/runner/Monkey.h"
+#include "app/runner/Soluzione.h"
 #include "platform/Host.h"
 
 namespace mz {
@@ -32,12 +33,14 @@ std::string shown(std::string_view text);
 const char* version();
 
 // The options both programs take, read by one parser:
-//   --store PATH|:memory:  --seed N  --clock HH:MM  --offline  --help (-h)  --version
+//   --store PATH|:memory:  --seed N  --deal N  --clock HH:MM  --offline  --help (-h)  --version
 struct SharedOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
     // forgotten at exit.
     std::string store;
     std::optional<std::uint32_t> seed;
+    // The deal the first table plays (a deal number, NumeroPartita.h); later games are new ones.
+    std::optional<std::int32_t> deal;
     std::optional<LocalTime> clock;
     bool offline = false;
     bool help = false;
@@ -49,16 +52,22 @@ struct SharedOptions {
 bool readSharedOption(const std::vector<std::string>& args, std::size_t& i, SharedOptions& o,
                       std::string& error);
 
+// A deck for --solve: exactly the 40 cards, each once, as names split by spaces, in dealing
+// order. What is wrong with it goes to `error`.
+std::optional<std::vector<CartaDaGioco>> parseDeck(std::string_view text, std::string& error);
+
 // The headless runner's command line.
-//   mazzetti-headless [--store PATH] [--seed N] [--clock HH:MM] [--offline] [SCRIPT]
+//   mazzetti-headless [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline] [SCRIPT]
 //   mazzetti-headless --bot GAMES [--giri 2|4|6] [--seed N] [--dt SECONDS]
 //   mazzetti-headless --monkey EVENTS [--seed N]
+//   mazzetti-headless --solve --giri 2|4|6 --deck "C1 ... C40" [--limit SECONDS]
 //   mazzetti-headless --help | --version
 struct HeadlessOptions {
     // Where the settings live: empty for the default file, ":memory:" for a store that is
     // forgotten at exit.
     std::string store;
     std::uint32_t seed = 1;
+    std::optional<std::int32_t> deal;
     std::optional<LocalTime> clock;
     bool offline = false;
     std::string script;  // empty: standard input
@@ -68,6 +77,9 @@ struct HeadlessOptions {
 
     bool monkey = false;
     MonkeyOptions monkeyOptions;  // filled when `monkey`; its seed is `seed`
+
+    bool solve = false;
+    SolveOptions solveOptions;  // filled when `solve`
 };
 
 struct ParsedOptions {
@@ -82,9 +94,9 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& args);
 std::string headlessUsage();
 
 // The window program's command line.
-//   mazzetti [--store PATH] [--seed N] [--scene NAME] [--frames N] [--screenshot PATH]
-//   mazzetti --script FILE [--store PATH] [--seed N] [--clock HH:MM] [--offline] [--scene NAME]
-//            [--screenshot PATH]
+//   mazzetti [--store PATH] [--seed N] [--deal N] [--scene NAME] [--frames N] [--screenshot PATH]
+//   mazzetti --script FILE [--store PATH] [--seed N] [--deal N] [--clock HH:MM] [--offline]
+//            [--scene NAME] [--screenshot PATH]
 //   mazzetti --help | --version
 // The clock and the network can be fixed only for a script, which also sets its own length.
 struct WindowOptions {

@@ -14,6 +14,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "table/Difficolta.h"
 #include "table/NomiOggetti.h"
+#include "table/NumeroPartita.h"
+#include "table/PartitaScelta.h"
 
 namespace mz {
 
@@ -223,6 +225,11 @@ void ScriptRunner::plan(std::string_view line) {
             d->giri = giri;
             engine_.keepAcrossLoads(carrier);
         });
+    } else if (cmd == "deal") {
+        arity(f, 1, 1, "a deal number");
+        const auto numero =
+            static_cast<std::int32_t>(count(cmd, f[1], partita::kPrimo, partita::kUltimo));
+        then([this, numero] { PartitaScelta::chiedi(engine_, numero); });
     } else if (cmd == "frames") {
         arity(f, 1, 2, "N [DT]");
         const long long n = count(cmd, f[1], 0, kMaxFrames);

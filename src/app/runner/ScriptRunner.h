@@ -50,6 +50,7 @@ class ScriptError : public std::runtime_error {
 // Drives an engine from a script, one command a line ('#' starts a comment):
 //   load NAME             load the scene now, then one frame
 //   carrier GIRI          make the difficulty carrier "Difficoltà" (kept across loads)
+//   deal N                the next table deals game N (a deal number, as --deal)
 //   frames N [DT]         N frames of DT seconds (1/60)
 //   run SECONDS [DT]      frames of DT until SECONDS of game time have passed
 //   press X Y | drag X Y | release X Y

@@ -119,6 +119,14 @@ constexpr Vec2 kPannello{5.6f, 2.9f};
 // The victory banner rests on the screen's middle, over the emptied piles; it starts higher up.
 constexpr Vec2 kBanner{4.75f, 2.2f};
 constexpr float kYInizioBanner = 3.0f;
+// The deal's number, small and faint at the foot of the screen: below the end panels, clear of
+// the deck's row and of everything that moves. Its word (right-aligned) and its figures
+// (left-aligned) share one row of kNumero, parted a little left of the middle, since the figures
+// are the longer.
+constexpr Vec2 kNumero{3.0f, 0.4f};
+constexpr float kCorpoNumero = 0.24f;
+constexpr float kXTaglioNumero = -0.38f;  // where the word ends, from the screen's middle
+constexpr float kSpazioNumero = 0.07f;
 
 void costruisciGioco(Engine& e) {
     const Lingua l = linguaScelta(e.store());
@@ -249,6 +257,26 @@ void costruisciGioco(Engine& e) {
     auto* testoOrario =
         orario->add<UiText>("00:00", 0.38f * u, Vec2{W - 4 * xTasto, tasto.y * 0.8f});
     testoOrario->bold = true;
+
+    const float yNumero = margine + kNumero.y * u / 2;
+    const float xTaglio = W / 2 + kXTaglioNumero * u;
+    const Vec4 tenue{1, 0.99f, 0.94f, 0.55f};
+    const float larghezzaParola = (kXTaglioNumero + kNumero.x / 2) * u;
+    GameObject* parolaObj = e.create("EtichettaPartita");
+    parolaObj->setPosition({xTaglio - larghezzaParola / 2, yNumero, 0});
+    auto* parola = parolaObj->add<UiText>(testo(l, "tavolo.partita"), kCorpoNumero * u,
+                                          Vec2{larghezzaParola, kNumero.y * u});
+    parola->align = UiText::Align::Right;
+    parola->color = tenue;
+    const float inizioCifre = xTaglio + kSpazioNumero * u;
+    const float larghezzaCifre = W / 2 + kNumero.x * u / 2 - inizioCifre;
+    GameObject* numeroObj = e.create("NumeroPartita");
+    numeroObj->setPosition({inizioCifre + larghezzaCifre / 2, yNumero, 0});
+    auto* testoNumero =
+        numeroObj->add<UiText>("", kCorpoNumero * u, Vec2{larghezzaCifre, kNumero.y * u});
+    testoNumero->align = UiText::Align::Left;
+    testoNumero->color = tenue;
+    mazzo->testonumero = testoNumero;
 
     const Vec2 pannello = kPannello * u;
     GameObject* perso = immagineUi(e, "Perso", figure::inLingua(figure::pannelloPerso, l),

@@ -227,6 +227,38 @@ TEST_P(TavoloLayoutTest, TheFurnitureKeepsItsSizeBesideTheCards) {
     EXPECT_TRUE(dentro(schermo(), panno)) << panno;
 }
 
+TEST_P(TavoloLayoutTest, TheDealNumberCoversNothingAndNothingMovesOverIt) {
+    const Riquadro parola = ui(*cerca("EtichettaPartita")), cifre = ui(*cerca("NumeroPartita"));
+    EXPECT_FALSE(sovrapposti(parola, cifre)) << parola << " meets " << cifre;
+    std::vector<Riquadro> altro = arredo();
+    // The redeal button swells to twice its size as it goes, its counter with it.
+    altro.push_back(sprite(*cerca("Riavvolgi"), 2, centroRiav()));
+    altro.push_back(sprite(*cerca("Giri"), 2, centroRiav()));
+    GameObject* vittoria = cerca("Vittoria");
+    vittoria->setActive(true);
+    altro.push_back(ui(*cerca("Perso")));
+    altro.push_back(ui(*vittoria));
+    GameObject* banner = cerca("BannerVittoria");
+    altro.push_back(ui(*banner));
+    banner->setPosition({e->screenWidth() / 2.0f, e->screenHeight() / 2.0f, 0});
+    altro.push_back(ui(*banner));
+    const Vec3 da = cerca("Mazzo")->position();
+    const Vec2 mezzaCarta = Vec2{2.2f * 0.53f, 3.5f * 0.52f} / 2.0f;
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k <= 10; ++k)
+            altro.push_back(proietta("carta in volo verso Mazzetto" + std::to_string(i + 1),
+                                     da + (Carta::ancore()[i] - da) * (k / 10.0f), mezzaCarta));
+    for (const Riquadro& numero : {parola, cifre}) {
+        EXPECT_TRUE(dentro(numero, schermo())) << numero;
+        for (const Riquadro& a : altro)
+            EXPECT_FALSE(sovrapposti(numero, a)) << numero << " meets " << a;
+        // Small beside the clock, and see-through.
+        const auto* testo = cerca(numero.nome)->get<UiText>();
+        EXPECT_LT(testo->fontSize, cerca("Orario")->get<UiText>()->fontSize * 0.75f);
+        EXPECT_LT(testo->color.a, 0.8f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Schermi, TavoloLayoutTest,
                          ::testing::Values(Dimensione{360, 640}, Dimensione{540, 960},
                                            Dimensione{1080, 1920}, Dimensione{1080, 2520},
