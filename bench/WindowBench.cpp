@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,12 +29,13 @@ constexpr int kMeasuredFrames = 30;
 // software renderer into an off-screen surface when `w` and `h` are given.
 class Tavolo {
   public:
-    Tavolo(int w, int h, bool draw) : engine_(host_, audio_, store_) {
+    // `reachable`: the renderer may draw straight into the surface, as a window's can.
+    Tavolo(int w, int h, bool draw, bool reachable = false) : engine_(host_, audio_, store_) {
         if (draw) {
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
             if (!sdl_) throw std::runtime_error(SDL_GetError());
-            renderer_ = std::make_unique<mz::SdlRenderer>(sdl_);
+            renderer_ = std::make_unique<mz::SdlRenderer>(sdl_, reachable ? surface_ : nullptr);
             engine_.setRenderer(renderer_.get());
         }
         engine_.setScreenSize(w, h);
@@ -102,6 +104,64 @@ void BM_DrawOnly(benchmark::State& state) {
                            benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DrawOnly)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// A card dragged round a circle of 60 pixels, a turn a second, as mz_xprobe drags it in the
+// window: each frame steps the game and draws what changed (the card swaying in the pointer and
+// what it passes over) into a surface the renderer reaches, as a window's.
+void BM_DragFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Tavolo t(w, h, true, true);
+    mz::Engine& e = t.engine();
+    // The opening deal over, the rightmost pile's top card is taken where the window's
+    // benchmark takes it (at 455 x 390 of a 540 x 960 window, y down).
+    for (int i = 0; i < 180; ++i) e.step(kDt);
+    const mz::Vec2 at{455.0f * w / 540, h - 390.0f * h / 960};
+    e.pointerPressed(at);
+    e.step(kDt);
+    const long long swung = t.renderer()->stats().picturesSwung;
+    const long long inPart = t.renderer()->stats().framesDrawnInPart;
+    long long k = 0;
+    for (auto _ : state) {
+        const double turn = 2 * 3.14159265358979 * static_cast<double>(++k) / 60;
+        e.pointerMoved(at + mz::Vec2(60 * std::sin(turn), 60 * std::cos(turn) - 60));
+        e.step(kDt);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["swung"] = static_cast<double>(t.renderer()->stats().picturesSwung - swung) / n;
+    state.counters["in_part"] =
+        static_cast<double>(t.renderer()->stats().framesDrawnInPart - inPart) / n;
+}
+BENCHMARK(BM_DragFrame)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1440, 2560})
+    ->Unit(benchmark::kMillisecond);
+
+// The swaying card alone, its face and its shadow as a drag shows them, turned a little further
+// every frame on an empty output: what drawing a picture turned in the plane of the output costs.
+void BM_SwungCard(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Tavolo t(w, h, true, true);
+    mz::Engine& e = t.engine();
+    e.loadSceneNow("Prova");
+    for (const auto& root : e.roots()) root->setActive(false);
+    mz::GameObject* card = e.create("Carta");
+    card->add<mz::Sprite>(mz::Picture{"carta_napoletane_5S"}, mz::Vec2{2.2f, 3.5f});
+    card->setLocalScale({0.6f, 0.6f, 0.6f});
+    mz::GameObject* shadow = e.create("Ombra", card);
+    shadow->setLocalPosition({0.09f, -0.09f, 0});
+    shadow->add<mz::Sprite>(mz::Picture{"ombra_carta"}, mz::Vec2{2.2f, 3.5f})->order = -1;
+    long long k = 0;
+    for (int i = 0; i < 3; ++i) e.step(kDt);  // its own rasters
+    const long long swung = t.renderer()->stats().picturesSwung;
+    for (auto _ : state) {
+        card->setEulerAngles({0, 0, 2.0f * std::sin(static_cast<float>(++k) * 0.1f)});
+        e.step(kDt);
+    }
+    state.counters["swung"] = static_cast<double>(t.renderer()->stats().picturesSwung - swung) /
+                              static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SwungCard)->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
 
 // The game's update alone, as the headless runner steps it.
 void BM_FrameUpdateOnly(benchmark::State& state) {

@@ -62,6 +62,15 @@ if(MZ_XVFB AND MZ_SH)
                    $<TARGET_FILE:mazzetti>)
   set_tests_properties(mazzetti_foreign_store PROPERTIES TIMEOUT 60)
 
+  # The window's pixels read back from the X server after frames drawn in part, against the same
+  # frames drawn whole, with the software renderer and with GL (here a driver on the processor).
+  if(TARGET mz_tests)
+    add_test(NAME mazzetti_window_readback
+             COMMAND ${MZ_WITH_X} -s "-screen 0 1080x1920x24" $<TARGET_FILE:mz_tests>
+                     --gtest_filter=Renderers/WindowReadBack.*)
+    set_tests_properties(mazzetti_window_readback PROPERTIES TIMEOUT 120)
+  endif()
+
   # A fault of the script: status 2 and the line, as the headless runner.
   foreach(case "unknown;load Menu\\nfrobnicate;^line 2: unknown command"
                "missing;load Menu\\ntap Nessuno;^line 2: no live object"

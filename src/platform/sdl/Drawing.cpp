@@ -8,9 +8,9 @@
 
 namespace mz {
 
-int rasterSize(float pixels) {
+int rasterSize(float pixels, int most) {
     if (!(pixels > 1)) return 1;  // also catches NaN
-    if (pixels >= 2048) return 2048;
+    if (pixels >= static_cast<float>(most)) return most;
     return static_cast<int>(std::lround(pixels));
 }
 

@@ -10,9 +10,9 @@ namespace mz {
 
 // The arithmetic of the SDL renderer, kept apart so it can be checked without a window.
 
-// Pictures are rasterised at their on-screen size in whole pixels (at least 1, at most 2048), so
-// that most are copied unscaled.
-int rasterSize(float pixels);
+// Pictures are rasterised at their on-screen size in whole pixels (at least 1, at most `most`:
+// 2048 fits every GPU's textures), so that most are copied unscaled.
+int rasterSize(float pixels, int most = 2048);
 
 // One particle of a burst: its offset from the emitter (world units, in the table plane), its
 // size factor, alpha factor and spin in degrees, `age` seconds after play. A fixed function of

@@ -166,7 +166,7 @@ SdlApp::SdlApp(KeyValueStore& store, const Options& options) {
         SDL_DestroyWindow(window_);
         throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, frame_);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, frame_, backBufferKept());
     engine_ = std::make_unique<Engine>(options.host ? *options.host : host_, audio_, store);
     firstPresent_ = options.firstPresent;
     engine_->setRenderer(renderer_.get());
@@ -203,6 +203,14 @@ bool SdlApp::makeRenderer() {
     return sdlRenderer_ != nullptr;
 }
 
+bool SdlApp::backBufferKept() const {
+    // A GL driver that draws on the processor (llvmpipe, softpipe, swrast: only when asked for
+    // by name) copies its back buffer to the window at each present rather than swapping it, so
+    // the back buffer keeps its pixels, as the software renderer's surface does: frames are
+    // drawn there in part too. Where a GPU draws, its back buffer is not kept.
+    return !software_ && isSoftwareRasteriser(glRendererName(sdlRenderer_));
+}
+
 void SdlApp::resizeFrame() {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);
@@ -235,7 +243,7 @@ void SdlApp::remakeOutput(const std::function<void()>& between) {
                                windowFlags_);
     if (!window_ || !makeRenderer())
         throw std::runtime_error(std::string("no window or renderer again: ") + SDL_GetError());
-    renderer_->setOutput(sdlRenderer_, frame_);
+    renderer_->setOutput(sdlRenderer_, frame_, backBufferKept());
     // A press under way is let go where it was, as a finger lifted.
     if (mouseDown_ || fingerDown_) {
         mouseDown_ = fingerDown_ = false;

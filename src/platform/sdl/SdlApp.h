@@ -121,6 +121,8 @@ class SdlApp {
     bool makeRenderer();
     // The frame drawn for showFrame, at the window's size in pixels again.
     void resizeFrame();
+    // Whether the GL renderer's back buffer keeps its pixels from one present to the next.
+    bool backBufferKept() const;
 
     // Declared in the order they must come up (and go down in reverse).
     struct SdlLibrary {

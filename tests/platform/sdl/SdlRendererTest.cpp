@@ -295,6 +295,44 @@ TEST_F(Canvas, AFrameDrawnInPartIsTheFrameDrawnWhole) {
     EXPECT_FALSE(renderer->drewLastFrame());
 }
 
+// Many things changing at once, far apart (a deal, a gather, a table of counters): more regions
+// than are drawn one by one, which are then drawn as the box that holds them all. The frame must
+// still be the frame drawn whole, whatever the number of regions.
+TEST_F(Canvas, AFrameWithMoreThanEightChangedPlacesIsTheFrameDrawnWhole) {
+    ASSERT_TRUE(renderer->retained());
+    const char* colours[] = {"rosso", "blu", "verde"};
+    std::vector<GameObject*> dots;
+    // Twelve small squares on a grid in the upper part of the output, each far enough from the
+    // others for its region to stay its own, all together far less than the output.
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 at{-1.3f + (i % 3) * 1.3f, 0.5f + (i / 3) * 1.2f, 0};
+        dots.push_back(sprite("Punto", colours[i % 3], at, {0.27f, 0.27f}));
+    }
+    frame();
+    frame();
+    struct Case {
+        int moved;  // how many of the squares move
+        bool inOneBox;
+    };
+    for (const Case c : {Case{3, false}, Case{8, false}, Case{9, true}, Case{12, true}}) {
+        for (int i = 0; i < c.moved; ++i) {
+            const Vec3 p = dots[static_cast<size_t>(i)]->position();
+            dots[static_cast<size_t>(i)]->setPosition(p + Vec3{0.15f, 0.1f, 0});
+        }
+        frame();
+        ASSERT_TRUE(renderer->drewLastFrame()) << c.moved;
+        ASSERT_FALSE(renderer->damage().empty()) << c.moved << ": drawn in part";
+        EXPECT_EQ(renderer->damage().size() == 1, c.inOneBox) << c.moved;
+        const std::vector<std::uint32_t> inPart = pixels;
+        renderer->invalidate();
+        renderer->draw(engine);
+        read();
+        int differ = 0;
+        for (size_t k = 0; k < pixels.size(); ++k) differ += inPart[k] != pixels[k] ? 1 : 0;
+        EXPECT_EQ(differ, 0) << c.moved << " squares moved";
+    }
+}
+
 // A card swaying in the plane of the screen is drawn straight into the software renderer's
 // surface: it looks as SDL's own triangles draw it.
 TEST_F(Canvas, ASwayingCardLooksAsSdlDrawsIt) {
