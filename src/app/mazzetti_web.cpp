@@ -228,7 +228,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mz_web_partita() {
 // The browser's Back (Android's gesture, the history's button), which the page hands to the
 // game: the screen's own way back, as Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void mz_web_indietro() {
-    if (pagina && pagina->app) pagina->app->engine().keyPressed(mz::Key::Back);
+    if (!pagina || !pagina->app) return;
+    pagina->app->engine().keyPressed(mz::Key::Back);
+    // Input handed to the engine itself, not through SDL's queue: a resting page looks again.
+    pagina->app->wake();
 }
 // For the page's own code, when something the game reads changed outside it (a copy of the store
 // that failed): a resting page runs frames again.
