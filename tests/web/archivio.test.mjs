@@ -12,6 +12,7 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { launch, serve } from "./chromium.mjs";
+import { passi } from "./passi.mjs";
 
 const [pageFolder, headless] = process.argv.slice(2);
 if (!pageFolder || !headless) {
@@ -19,17 +20,8 @@ if (!pageFolder || !headless) {
   process.exit(2);
 }
 
-let failures = 0;
-async function step(name, body) {
-  const start = Date.now();
-  try {
-    await body();
-    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-  }
-}
+const t = passi("the page's store");
+const step = t.step;
 
 // The scripts the pages play, beside the page under /prove/.
 const prove = mkdtempSync(path.join(tmpdir(), "mz-archivio-"));
@@ -285,5 +277,4 @@ await step("the older page's store is brought over once, also by two tabs at onc
 
 server.close();
 rmSync(prove, { recursive: true, force: true });
-if (failures === 0) console.log("the page's store passed");
-process.exit(failures === 0 ? 0 : 1);
+t.end();

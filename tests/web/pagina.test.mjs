@@ -13,6 +13,7 @@ import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
 import { launch, serve } from "./chromium.mjs";
+import { passi } from "./passi.mjs";
 import { changedShare, decodePng, inkOf } from "./png.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,18 +25,9 @@ if (!pageFolder || !headless) {
 }
 const kWidth = 412, kHeight = 915, kRatio = 2.625;
 
-let failures = 0;
-async function step(name, body) {
-  const start = Date.now();
-  try {
-    await body();
-    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failures;
-    console.log(`FAIL ${name}: ${e.stack || e}`);
-    throw e;
-  }
-}
+const t = passi("the page");
+// A failed step stops the rest: each stands on what the one before left.
+const step = (name, body) => t.step(name, body, { stop: true });
 
 // The test's scripts, beside the page under /prove/: the won game, and a dump.
 const prove = mkdtempSync(path.join(tmpdir(), "mz-prove-"));
@@ -340,5 +332,4 @@ try {
   server.close();
   rmSync(prove, { recursive: true, force: true });
 }
-if (failures === 0) console.log("the page passed");
-process.exit(failures === 0 ? 0 : 1);
+t.end();
