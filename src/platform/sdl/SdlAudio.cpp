@@ -238,7 +238,8 @@ void SdlAudio::play(int sourceId, const AudioClip* clip, bool loop, float volume
     stop(sourceId);
     if (!clip) return;
     if (!silent_ && !open_ && !open()) {
-        std::cerr << "mazzetti: no sound (" << Mix_GetError() << ")\n";
+        // The device went away while closed: the rest of the run is silent, and the screen says so.
+        std::cerr << "mazzetti: no sound device, playing silently (" << Mix_GetError() << ")\n";
         silent_ = true;
     }
 #ifdef __EMSCRIPTEN__
