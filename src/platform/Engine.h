@@ -208,6 +208,10 @@ class Engine final : public Clock {
     // happens. Only at rest (queued input aside) and from outside a frame: otherwise
     // std::logic_error, and nothing changes.
     void rest(double seconds);
+    // Whether rest() may be called now: at rest, queued input aside. After a wait a backend asks
+    // this rather than atRest(): the input that woke it comes after the rest, and what changed
+    // outside the world while it waited (another copy's settings) may have ended the rest.
+    bool mayRest() const { return stillApartFromInput(); }
 
     // ---- screen and pointer
     int screenWidth() const { return screenWidth_; }

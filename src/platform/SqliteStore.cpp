@@ -204,9 +204,13 @@ class ReadTransaction {
     sqlite3* db_;
 };
 
-// Checks the store and tells whether it is one of ours, with its rows when `withValues`. Writes
+// Which rows an inspection reads: none, all, or all of a small file (a game's own; a large one is
+// read a row at a time, as the game asks).
+enum class Rows { None, All, IfSmall };
+
+// Checks the store and tells whether it is one of ours, with the rows `which` asks for. Writes
 // nothing.
-Inspection inspect(sqlite3* db, bool withValues) {
+Inspection inspect(sqlite3* db, Rows which) {
     const ReadTransaction snapshot(db);
     bool anything = false;
     bool table = false;
@@ -257,7 +261,7 @@ Inspection inspect(sqlite3* db, bool withValues) {
 
     Inspection good;
     good.ours = true;
-    if (!withValues) return good;
+    if (which == Rows::None || (which == Rows::IfSmall && pageCount > kFullCheckPages)) return good;
     Statement rows(db, kRows);
     if (rows.prepared() != SQLITE_OK) return failure(db, rows.prepared(), true);
     rc = readRows(rows.get(), good.values);
@@ -275,11 +279,11 @@ int retryWhileBusy(void*, int tries) {
     return 1;
 }
 
-Inspection openAndInspect(const fs::path& file, int flags, Connection& db, bool withValues = true) {
+Inspection openAndInspect(const fs::path& file, int flags, Connection& db, Rows which) {
     const int rc = sqlite3_open_v2(file.string().c_str(), db.out(), flags, nullptr);
     if (rc != SQLITE_OK) return failure(db.get(), rc);
     sqlite3_busy_handler(db.get(), retryWhileBusy, nullptr);
-    return inspect(db.get(), withValues);
+    return inspect(db.get(), which);
 }
 
 enum class Header { Sqlite, Foreign, Unreadable, Newer, NewerUnreadable };
@@ -315,7 +319,7 @@ Inspection inspectReadOnly(const fs::path& file) {
     if (head != Header::Sqlite && head != Header::Newer)
         return {Verdict::Unusable, "cannot read it", {}};
     Connection db;
-    return openAndInspect(file, SQLITE_OPEN_READONLY, db);
+    return openAndInspect(file, SQLITE_OPEN_READONLY, db, Rows::All);
 }
 
 // Why a file the player chose is not a settings file of the game's; empty when it is one, or
@@ -532,7 +536,7 @@ std::unique_ptr<SqliteStore::Link> SqliteStore::connect(const fs::path& file, st
     }
     Connection db;
     const Inspection found =
-        openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
+        openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, Rows::None);
     if (found.verdict != Verdict::Good) {
         why = found.why;
         return nullptr;
@@ -614,7 +618,7 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
     if (head == Header::Foreign)
         found = {Verdict::Damaged, "it is not an SQLite database", {}};
     else
-        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
+        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, Rows::IfSmall);
     if (chosen && !notTheGames(found).empty()) return refuse(notTheGames(found));
 
     if (found.verdict == Verdict::Unusable)
@@ -631,18 +635,19 @@ std::unique_ptr<KeyValueStore> SqliteStore::open(const fs::path& file, std::ostr
         say(diagnostics, name + " was not a usable settings file (" + found.why +
                              "); moved it to " + moved.file.string() + moved.sidecarText() +
                              "; starting from the defaults");
-        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, false);
+        found = openAndInspect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db, Rows::IfSmall);
         if (found.verdict != Verdict::Good)
             return inMemory("cannot create " + name + " (" + found.why + ")");
     }
 
-    // The rows are read as the game asks for them, not all at once here.
+    // A large file's rows are read as the game asks for them, not all at once here.
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return inMemory(name + " opened read-only", valuesOf(db.get()));
     std::unique_ptr<Link> made = link(db.get(), error);
     if (!made) return inMemory("cannot prepare " + name + " (" + error + ")", valuesOf(db.get()));
     db.release();
-    return std::unique_ptr<KeyValueStore>(new SqliteStore(std::move(made), file, {}, diagnostics));
+    return std::unique_ptr<KeyValueStore>(
+        new SqliteStore(std::move(made), file, std::move(found.values), diagnostics));
 }
 
 SqliteStore::SqliteStore(std::unique_ptr<Link> link, fs::path file,
@@ -662,7 +667,10 @@ void SqliteStore::refresh() {
     sqlite3_reset(version);
     // A file we cannot look at keeps the values last read.
     if (!now || now == seenVersion_) return;
-    // Another connection committed: what was read may be old, and is read again when asked for.
+    // Another connection committed: what was read may be old, and is read again when asked for;
+    // kept meanwhile for a read that fails.
+    for (const auto& [key, value] : values_) lastKnown_[key] = value;
+    for (const std::string& key : absent_) lastKnown_.erase(key);
     values_.clear();
     absent_.clear();
     seenVersion_ = now;
@@ -678,16 +686,21 @@ std::int32_t SqliteStore::read(const std::string& key) {
 
 std::int32_t SqliteStore::committed(const std::string& key) {
     if (const auto it = values_.find(key); it != values_.end()) return it->second;
-    if (absent_.count(key) || !link_) return 0;
+    if (absent_.count(key)) return 0;
+    // A file that cannot be read reads as it was last read.
+    const auto known = lastKnown_.find(key);
+    const std::int32_t fallback = known == lastKnown_.end() ? 0 : known->second;
+    if (!link_) return fallback;
     sqlite3_stmt* const row = link_->row;
     sqlite3_reset(row);
     int rc = sqlite3_bind_text64(row, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_step(row);
-    std::int32_t value = 0;
+    std::int32_t value = fallback;
     if (rc == SQLITE_ROW) {
         value = static_cast<std::int32_t>(sqlite3_column_int64(row, 0));
         values_[key] = value;
     } else if (rc == SQLITE_DONE) {
+        value = 0;
         absent_.insert(key);
     }
     // A read that failed is tried again next time. Resetting ends the read and its lock.
@@ -698,7 +711,10 @@ std::int32_t SqliteStore::committed(const std::string& key) {
 std::map<std::string, std::int32_t> SqliteStore::entries() {
     refresh();
     std::map<std::string, std::int32_t> all;
-    if (!link_ || readRows(link_->rows, all) != SQLITE_DONE) all = values_;
+    if (!link_ || readRows(link_->rows, all) != SQLITE_DONE) {
+        all = lastKnown_;
+        for (const auto& [key, value] : values_) all[key] = value;
+    }
     for (const auto& [key, change] : unsaved_) all[key] = change.applyTo(all[key]);
     return all;
 }
@@ -751,6 +767,16 @@ bool SqliteStore::commitWithRetry(const std::function<bool()>& commit) {
 }
 
 bool SqliteStore::reopen() {
+    // What the file holds, for reads while it cannot be opened again (rows are otherwise read as
+    // the game asks for them, and unread ones would read as 0).
+    if (link_) {
+        std::map<std::string, std::int32_t> rows;
+        if (readRows(link_->rows, rows) == SQLITE_DONE) {
+            lastKnown_ = std::move(rows);
+            values_.clear();
+            absent_.clear();
+        }
+    }
     // The old connection goes first: it may still hold a lock on the file.
     link_.reset();
     seenVersion_.reset();

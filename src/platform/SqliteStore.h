@@ -104,6 +104,9 @@ class SqliteStore final : public KeyValueStore {
     // committed: read one at a time, as the game asks for them.
     std::map<std::string, std::int32_t> values_;
     std::set<std::string> absent_;
+    // What the file held when last read, for a read that fails or a file that cannot be opened
+    // again: served where values_ has nothing.
+    std::map<std::string, std::int32_t> lastKnown_;
     std::map<std::string, PendingChange> unsaved_;  // changed this run, not committed yet
     std::optional<std::int64_t> seenVersion_;
     std::string lastError_;  // why the last commit failed, and its SQLite result code

@@ -129,7 +129,8 @@ void PartiteVincibili::trovata(std::int32_t numero) {
 
 void PartiteVincibili::onUpdate() {
     // The option turned off: nothing more to look for.
-    if (!AiutiAttivi::leggi(ctx().store()).soloVincibili) {
+    attiva = AiutiAttivi::leggi(ctx().store()).soloVincibili;
+    if (!attiva) {
         ricerca.interrompi();
         ctx().destroy(&object());
         return;
@@ -147,8 +148,9 @@ void PartiteVincibili::onUpdate() {
 }
 
 bool PartiteVincibili::still() const {
-    // The option changes only in a frame; a search under way is not still, on a thread too.
-    return inCerca == 0 && AiutiAttivi::leggi(ctx().store()).soloVincibili;
+    // The option as the last frame read it: another copy of the game may turn it off meanwhile,
+    // which the next frame sees. A search under way is not still, on a thread too.
+    return inCerca == 0 && attiva;
 }
 
 void PartiteVincibili::onDestroy() {

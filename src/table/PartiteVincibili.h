@@ -65,6 +65,7 @@ class PartiteVincibili final : public BehaviourOf<PartiteVincibili> {
     Random flusso;
     std::array<std::int32_t, 3> pronte{};  // a proved deal per allowance of kGiri; 0: none yet
     std::int32_t inCerca = 0;              // the allowance being searched; 0: none
+    bool attiva = true;                    // the option, as the last frame read it
     // Last, so that it goes first: its end waits for a thread that may still use the stream.
     RicercaDiFondo<std::int32_t> ricerca;
 

@@ -265,6 +265,7 @@ TEST_F(RestTest, RestIsRefusedWhileAFrameCouldChangeSomethingOrFromInsideAFrame)
     const int aggiornamenti = scivola->aggiornamenti;
     engine.keyPressed(Key::Tab);
     EXPECT_FALSE(engine.atRest());
+    EXPECT_TRUE(engine.mayRest()) << "what a backend asks after a wait that input ended";
     const double prima = engine.gameTime();
     engine.rest(1);
     EXPECT_DOUBLE_EQ(engine.gameTime(), prima + 1);

@@ -734,6 +734,36 @@ TEST_F(SqliteStoreTest, FailedWritesAreReportedOnceKeptAndRetried) {
     EXPECT_EQ(lines().size(), 1u) << diagnostics.str();
 }
 
+// Rows are read as the game asks for them: one not read yet when the file can no longer be
+// opened again must still read as the file holds it, not as 0.
+TEST_F(SqliteStoreTest, WhileTheFileCannotBeOpenedAgainItReadsAsItWasLastRead) {
+    {
+        auto first = open();
+        first->write("vittorie", 7);
+        first->write("partite", 50);
+    }
+    auto store = open();
+    fs::path journal = file;
+    journal += "-journal";
+    fs::create_directories(journal);
+    store->write("Mazzo", 1);
+    ASSERT_TRUE(store->savingFailed());
+    EXPECT_EQ(store->read("vittorie"), 7);
+    EXPECT_EQ(store->increment("partite"), 51);
+    EXPECT_EQ(store->read("Mazzo"), 1);
+    const auto all = asSqlite(store)->entries();
+    EXPECT_EQ(all.count("vittorie") ? all.at("vittorie") : -1, 7);
+
+    fs::remove(journal);
+    EXPECT_EQ(store->read("vittorie"), 7) << "before any write opens it again";
+    store->write("Mazzo", 2);
+    EXPECT_FALSE(store->savingFailed());
+    store.reset();
+    const std::map<std::string, std::int32_t> expected = {
+        {"vittorie", 7}, {"partite", 51}, {"Mazzo", 2}};
+    EXPECT_EQ(asSqlite(open())->entries(), expected);
+}
+
 // No file may grow while it lives, as when the disk is full: every commit fails. SIGXFSZ would
 // end the process at the first write refused.
 class FullDisk {

@@ -200,5 +200,20 @@ TEST_F(PartiteVincibiliTest, WithTheOptionOffThereIsNoDealerAndAnyDeal) {
     EXPECT_EQ(dealer(), nullptr);
 }
 
+TEST_F(PartiteVincibiliTest, TurnedOffByAnotherCopyWhileAtRestItGoesAtTheNextFrame) {
+    e->setWaitForBackground(true);
+    e->loadSceneNow(scene::Menu);
+    // Until every allowance has its deal and the menu stands still.
+    for (int i = 0; i < 600 && !e->atRest(); ++i) passo();
+    ASSERT_TRUE(e->atRest());
+    ASSERT_NE(dealer(), nullptr);
+    // Another copy of the game, on the same settings, between two frames of this one.
+    store.write(chiavi::SoloVincibili, 0);
+    EXPECT_TRUE(e->mayRest());
+    EXPECT_NO_THROW(e->rest(0.5));
+    passi(2);
+    EXPECT_EQ(dealer(), nullptr);
+}
+
 }  // namespace
 }  // namespace mz::test

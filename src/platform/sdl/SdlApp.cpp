@@ -492,7 +492,9 @@ void SdlApp::run(long long maxFrames) {
                 // without frames, as the skipped ones would have changed nothing.
                 const double frame =
                     std::min(away, fps > 0 ? 1.0 / fps : static_cast<double>(engine_->deltaTime()));
-                engine_->rest(away - frame);
+                // Unless what changed outside the world while it waited ended the rest: then
+                // the time away is not game time, as when the window is hidden.
+                if (engine_->mayRest()) engine_->rest(away - frame);
                 last = woke - static_cast<Uint64>(frame * ticksPerSecond);
                 deadline = woke;
                 if (woken) handle(e);

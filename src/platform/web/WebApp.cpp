@@ -117,7 +117,9 @@ void WebApp::frame() {
         woken_ = false;
         const double away = (start - lastStep_) / 1000;
         const double ordinary = std::min(away, static_cast<double>(engine().deltaTime()));
-        if (away > ordinary && engine().atRest()) engine().rest(away - ordinary);
+        // The input that woke it comes after the rest; a change from outside the world (another
+        // tab's settings) that ended the rest leaves the time away out of game time.
+        if (away > ordinary && engine().mayRest()) engine().rest(away - ordinary);
         lastStep_ = start - ordinary * 1000;
     }
     if (!sdl_.pumpEvents()) {
