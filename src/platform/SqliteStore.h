@@ -57,8 +57,9 @@ class SqliteStore final : public KeyValueStore {
 
     // Served from memory while the file is unchanged: a read costs one look at the file's
     // version number, and a row is read from the file the first time it is asked for after
-    // another connection committed (or since the start). A row that cannot be read then reads
-    // as 0 this time.
+    // another connection committed (a game's own small file is read whole at the start; a large
+    // one a row at a time from the start). A row that cannot be read then reads as it was last
+    // read, or 0 if it never was.
     std::int32_t read(const std::string& key) override;
     // Committed (synchronous=FULL) before it returns. When a commit fails, the file is opened
     // again and the commit tried once more, which cures a file replaced or a folder removed
