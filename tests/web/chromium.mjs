@@ -8,6 +8,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { setTimeout as sleep } from "node:timers/promises";
 
+import { finche } from "./passi.mjs";
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 // The page's server (scripts/lib/web/serve.mjs) on a free port of the loopback, with other
@@ -118,18 +120,7 @@ export class Tab {
   }
   // Waits until the expression is true in the page, or fails after `seconds`.
   async until(expression, seconds, what = expression) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      let v = false;
-      try {
-        v = await this.eval(expression);
-      } catch {
-        // The page may be between documents.
-      }
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-      await sleep(50);
-    }
+    return finche(() => this.eval(expression), seconds, what);
   }
   async navigate(url) {
     const loaded = new Promise((resolve) => {

@@ -6,7 +6,8 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
+
+import { finche } from "./passi.mjs";
 
 export const kFirefox = process.env.MZ_FIREFOX || "/usr/bin/firefox-esr";
 
@@ -36,18 +37,7 @@ class Context {
     return JSON.parse(r.result.value);
   }
   async until(expression, seconds, what = expression) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      let v = false;
-      try {
-        v = await this.eval(expression);
-      } catch {
-        // Between documents.
-      }
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-      await sleep(100);
-    }
+    return finche(() => this.eval(expression), seconds, what, 100);
   }
   navigate(url) {
     return this.b.send("browsingContext.navigate", { context: this.id, url, wait: "complete" });
